@@ -1,0 +1,51 @@
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "cli/command.h"
+#include "platform/text.h"
+
+namespace bevaro::cli {
+
+std::vector<Command>& commands() {
+  static std::vector<Command> all;
+  return all;
+}
+
+static void printUsage(std::ostream& out) {
+  auto sorted = commands();
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Command& a, const Command& b) { return a.Name < b.Name; });
+  out << "Uso: bevaro COMANDO [ARGOMENTI]\n\n";
+  for (const auto& c : sorted) out << "  bevaro " << c.Synopsis << "\n";
+  out << "\nCodici di uscita: " << ExitOk << " riuscito, " << ExitFailure << " errore, "
+      << ExitUsage << " uso errato\n";
+}
+
+}  // namespace bevaro::cli
+
+int main(int argc, char** argv) {
+  using namespace bevaro::cli;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    printUsage(args.empty() ? std::cerr : std::cout);
+    return args.empty() ? ExitUsage : ExitOk;
+  }
+  auto& all = commands();
+  auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.Name == args[0]; });
+  if (it == all.end()) {
+    std::cerr << "bevaro: comando sconosciuto: " << args[0] << "\n";
+    printUsage(std::cerr);
+    return ExitUsage;
+  }
+  try {
+    return it->Run(std::vector<std::string>(args.begin() + 1, args.end()));
+  } catch (const UsageError& e) {
+    std::cerr << "bevaro " << it->Name << ": " << e.Message << "\nUso: bevaro " << it->Synopsis << "\n";
+    return ExitUsage;
+  } catch (const std::exception& e) {
+    std::cerr << bevaro::toUtf8(e.what()) << "\n";
+    return ExitFailure;
+  }
+}

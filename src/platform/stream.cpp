@@ -1,0 +1,208 @@
+#include "platform/stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace bevaro {
+
+namespace {
+
+std::string systemReason() { return std::strerror(errno); }
+
+template <class T>
+T readLittle(Stream& s) {
+  unsigned char b[sizeof(T)];
+  s.ReadBuffer(b, sizeof(T));
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t(b[i]) << (8 * i);
+  return static_cast<T>(v);
+}
+
+template <class T>
+void writeLittle(Stream& s, T value) {
+  unsigned char b[sizeof(T)];
+  auto v = static_cast<std::uint64_t>(value);
+  for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  s.Write(b, sizeof(T));
+}
+
+}  // namespace
+
+void Stream::ReadBuffer(void* buffer, std::size_t n) {
+  if (n == 0) return;
+  if (Read(buffer, n) != n) throw StreamError("Errore di lettura: fine dei dati raggiunta");
+}
+
+std::uint8_t Stream::ReadU8() { return readLittle<std::uint8_t>(*this); }
+std::int16_t Stream::ReadI16() { return readLittle<std::int16_t>(*this); }
+std::uint16_t Stream::ReadU16() { return readLittle<std::uint16_t>(*this); }
+std::int32_t Stream::ReadI32() { return readLittle<std::int32_t>(*this); }
+std::uint32_t Stream::ReadU32() { return readLittle<std::uint32_t>(*this); }
+std::int64_t Stream::ReadI64() { return readLittle<std::int64_t>(*this); }
+
+double Stream::ReadDouble() {
+  auto bits = readLittle<std::uint64_t>(*this);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+std::string Stream::ReadBytes(std::size_t n) {
+  if (static_cast<std::int64_t>(n) > Remaining())
+    throw StreamError("Errore di lettura: fine dei dati raggiunta");
+  std::string out(n, '\0');
+  ReadBuffer(out.data(), n);
+  return out;
+}
+
+void Stream::WriteU8(std::uint8_t v) { writeLittle(*this, v); }
+void Stream::WriteI16(std::int16_t v) { writeLittle(*this, v); }
+void Stream::WriteU16(std::uint16_t v) { writeLittle(*this, v); }
+void Stream::WriteI32(std::int32_t v) { writeLittle(*this, v); }
+void Stream::WriteU32(std::uint32_t v) { writeLittle(*this, v); }
+void Stream::WriteI64(std::int64_t v) { writeLittle(*this, v); }
+
+void Stream::WriteDouble(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  writeLittle(*this, bits);
+}
+
+std::string Stream::ReadShortString() { return ReadBytes(ReadU8()); }
+
+void Stream::WriteShortString(std::string_view s) {
+  if (s.size() > 255) s = s.substr(0, 255);
+  WriteU8(static_cast<std::uint8_t>(s.size()));
+  WriteBytes(s);
+}
+
+std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
+  if (m_pos >= Size()) return 0;
+  std::size_t avail = static_cast<std::size_t>(Size() - m_pos);
+  if (n > avail) n = avail;
+  std::memcpy(buffer, m_bytes.data() + m_pos, n);
+  m_pos += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void MemoryStream::Write(const void* buffer, std::size_t n) {
+  if (n == 0) return;
+  std::size_t end = static_cast<std::size_t>(m_pos) + n;
+  if (end > m_bytes.size()) m_bytes.resize(end);
+  std::memcpy(m_bytes.data() + m_pos, buffer, n);
+  m_pos = static_cast<std::int64_t>(end);
+}
+
+void MemoryStream::Seek(std::int64_t position) {
+  if (position < 0) throw StreamError("Posizione non valida nel flusso di dati");
+  m_pos = position;
+}
+
+FileStream::FileStream(const std::string& path, Mode mode) : m_path(path) {
+  const char* how = mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "r+b";
+  m_file.reset(std::fopen(path.c_str(), how));
+  if (!m_file) throw StreamError("Impossibile aprire il file " + path + ": " + systemReason());
+}
+
+std::size_t FileStream::Read(void* buffer, std::size_t n) {
+  return std::fread(buffer, 1, n, m_file.get());
+}
+
+void FileStream::Write(const void* buffer, std::size_t n) {
+  if (n && std::fwrite(buffer, 1, n, m_file.get()) != n)
+    throw StreamError("Errore di scrittura nel file " + m_path + ": " + systemReason());
+}
+
+std::int64_t FileStream::Position() const { return std::ftell(m_file.get()); }
+
+void FileStream::Seek(std::int64_t position) {
+  if (position < 0 || std::fseek(m_file.get(), position, SEEK_SET) != 0)
+    throw StreamError("Posizione non valida nel file " + m_path);
+}
+
+std::int64_t FileStream::Size() const {
+  std::FILE* f = m_file.get();
+  long here = std::ftell(f);
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fseek(f, here, SEEK_SET);
+  return size;
+}
+
+void FileStream::Close() {
+  if (!m_file) return;
+  bool ok = std::fflush(m_file.get()) == 0;
+  ok = std::fclose(m_file.release()) == 0 && ok;
+  if (!ok) throw StreamError("Errore di scrittura nel file " + m_path + ": " + systemReason());
+}
+
+std::string readFile(const std::string& path) {
+  FileStream f(path, FileStream::Mode::Read);
+  return f.ReadBytes(static_cast<std::size_t>(f.Size()));
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".tmp" + std::to_string(::getpid());
+  try {
+    FileStream f(temp, FileStream::Mode::Create);
+    f.WriteBytes(bytes);
+    f.Close();
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    throw StreamError("Impossibile scrivere il file " + path + ": " + ec.message());
+  }
+}
+
+std::vector<std::string> readStringLines(Stream& s, int version) {
+  std::vector<std::string> lines;
+  if (version >= kCountedStringListVersion) {
+    unsigned count = s.ReadU16();
+    for (unsigned i = 0; i < count; ++i) {
+      unsigned n = s.ReadU16();
+      if (n > kCountedLineLimit)
+        throw StreamError("Riga di testo troppo lunga nel flusso di dati (" + std::to_string(n) + " caratteri)");
+      lines.push_back(s.ReadBytes(n));
+    }
+    return lines;
+  }
+  std::string line;
+  for (;;) {
+    char c = static_cast<char>(s.ReadU8());
+    if (c == 0) break;
+    if (c == '\r') {
+      lines.push_back(std::move(line));
+      line.clear();
+      continue;
+    }
+    if (line.size() == kTerminatedLineLimit)
+      throw StreamError("Riga di testo troppo lunga nel flusso di dati (oltre 255 caratteri)");
+    line += c;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+void writeStringLines(Stream& s, const std::vector<std::string>& lines) {
+  // The count is 16 bits: more lines would be stored as fewer and the rest of
+  // the stream misread, so such a list is refused instead of written wrongly.
+  if (lines.size() > 0xFFFF)
+    throw StreamError("Troppe righe da salvare in una lista (" + std::to_string(lines.size()) +
+                      ", al massimo 65535)");
+  s.WriteU16(static_cast<std::uint16_t>(lines.size()));
+  for (const auto& l : lines) {
+    std::string_view cut(l);
+    if (cut.size() > kCountedLineLimit) cut = cut.substr(0, kCountedLineLimit);
+    s.WriteU16(static_cast<std::uint16_t>(cut.size()));
+    s.WriteBytes(cut);
+  }
+}
+
+}  // namespace bevaro
