@@ -21,7 +21,7 @@ struct UsageError {
 };
 
 struct Command {
-  std::string Name;     // first word after `bevaro`, e.g. "eval" or "template"
+  std::string Name;     // the words after `bevaro`, e.g. "eval" or "template dump"
   std::string Synopsis; // one usage line for --help
   std::function<int(const std::vector<std::string>& args)> Run;  // args after the name
 };

@@ -32,15 +32,23 @@ int main(int argc, char** argv) {
     printUsage(args.empty() ? std::cerr : std::cout);
     return args.empty() ? ExitUsage : ExitOk;
   }
+  // A command is one word ("eval") or two ("template dump"); two words win.
   auto& all = commands();
-  auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.Name == args[0]; });
+  auto named = [&](const std::string& name) {
+    return std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.Name == name; });
+  };
+  std::size_t words = 1;
+  auto it = all.end();
+  if (args.size() > 1) it = named(args[0] + " " + args[1]);
+  if (it != all.end()) words = 2;
+  else it = named(args[0]);
   if (it == all.end()) {
     std::cerr << "bevaro: comando sconosciuto: " << args[0] << "\n";
     printUsage(std::cerr);
     return ExitUsage;
   }
   try {
-    return it->Run(std::vector<std::string>(args.begin() + 1, args.end()));
+    return it->Run(std::vector<std::string>(args.begin() + words, args.end()));
   } catch (const UsageError& e) {
     std::cerr << "bevaro " << it->Name << ": " << e.Message << "\nUso: bevaro " << it->Synopsis << "\n";
     return ExitUsage;
