@@ -19,6 +19,13 @@ class ConvertError : public Error {
   using Error::Error;
 };
 
+/// An operator of the expression language could not combine its operands: kinds
+/// that do not combine, a String that is not a number, a division by zero.
+class OperatorError : public Error {
+ public:
+  using Error::Error;
+};
+
 /// Reading or writing a stream failed: past its end, or the file system refused.
 class StreamError : public Error {
  public:

@@ -1,0 +1,22 @@
+#pragma once
+// The Italian messages of the platform layer, in one place (CP1252 text).
+
+#include <string>
+#include <string_view>
+
+namespace bevaro::msg {
+
+std::string notANumber(std::string_view text);
+std::string notAnInteger(std::string_view text);
+std::string notADate(std::string_view text);
+std::string notATime(std::string_view text);
+std::string notADateTime(std::string_view text);
+std::string invalidDate(int year, int month, int day);
+std::string invalidTime(int hour, int minute, int second, int millisecond);
+std::string cannotConvert(std::string_view fromKind, std::string_view toKind);
+std::string incompatibleKinds();
+std::string divisionByZero();
+std::string overflow();
+std::string invalidPowerBase();
+
+}  // namespace bevaro::msg
