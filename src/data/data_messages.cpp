@@ -1,0 +1,56 @@
+#include "data/data_messages.h"
+
+namespace bevaro::msg {
+
+namespace {
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (auto p : parts) s += p;
+  return s;
+}
+}  // namespace
+
+std::string fieldNotFound(std::string_view field) { return cat({"Campo non trovato: ", field}); }
+
+std::string noSuchRecord(std::string_view dataSet, int recNo) {
+  return cat({"Il dataset ", dataSet, " non ha il record ", std::to_string(recNo)});
+}
+
+std::string cannotOpenDatabase(std::string_view database, std::string_view reason) {
+  return cat({"Non \xE8 possibile aprire il database ", database, ": ", reason});
+}
+
+std::string sqlError(std::string_view dataSet, std::string_view reason) {
+  return cat({"Errore SQL nel dataset ", dataSet, ": ", reason});
+}
+
+std::string onlyQueries(std::string_view dataSet) {
+  return cat({"Il dataset ", dataSet, " pu\xF2 solo leggere i dati: l'istruzione SQL modificherebbe il database"});
+}
+
+std::string oneStatementOnly(std::string_view dataSet) {
+  return cat({"Il dataset ", dataSet, " accetta una sola istruzione SQL"});
+}
+
+std::string parameterWithoutValue(std::string_view dataSet, std::string_view parameter) {
+  return cat({"Il parametro :", parameter, " del dataset ", dataSet,
+              " non ha un valore: manca il campo omonimo nel dataset master"});
+}
+
+std::string badDescription(std::string_view path, std::string_view reason) {
+  return cat({"Descrizione dei dati non valida (", path, "): ", reason});
+}
+
+std::string masterNotFound(std::string_view dataSet, std::string_view master) {
+  return cat({"Il dataset ", dataSet, " indica un master che non esiste: ", master});
+}
+
+std::string masterLoop(std::string_view dataSet) {
+  return cat({"Il dataset ", dataSet, " \xE8 master di se stesso attraverso i suoi master"});
+}
+
+std::string dataSetIsOpen(std::string_view dataSet) {
+  return cat({"Il dataset ", dataSet, " \xE8 aperto: chiuderlo prima di cambiarne le colonne o i record"});
+}
+
+}  // namespace bevaro::msg

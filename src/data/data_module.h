@@ -1,0 +1,43 @@
+#pragma once
+// Data modules described in a JSON file: containers of named datasets on one
+// database, listed in the registry so that templates find "DataModule1.Customers".
+//
+//   { "modules": [ {
+//       "name": "DataModule1",
+//       "kind": "dataModule",                  // or "form": listed with the forms
+//       "database": "orders.sqlite",           // SQLite file, relative to this file
+//       "connection": "host=... dbname=...",   // or a PostgreSQL connection string
+//       "datasets": [
+//         { "name": "Customers", "sql": "SELECT * FROM customers ORDER BY id" },
+//         { "name": "Orders", "master": "Customers",
+//           "sql": "SELECT * FROM orders WHERE customer_id = :id ORDER BY id",
+//           "params": { "year": 2026 },        // fixed values, before master fields
+//           "types": { "day": "DATE" },        // declared type of a column
+//           "active": false }                  // open at load
+//       ] } ] }
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace bevaro {
+
+class DataModule : public Component {
+ public:
+  std::string ClassName() const override { return "TDataModule"; }
+};
+
+/// The containers of one description; they leave the registry when this goes.
+struct DataModules {
+  std::vector<std::unique_ptr<DataModule>> Modules;
+};
+
+/// Loads a description and lists its containers in the registry. Throws Error
+/// "Descrizione dei dati non valida (path): reason" for a file that cannot be
+/// read or does not describe data modules, and the database's message when a
+/// database cannot be opened; nothing stays registered after a failure.
+std::unique_ptr<DataModules> loadDataModules(const std::string& path);
+
+}  // namespace bevaro
