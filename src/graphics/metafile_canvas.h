@@ -44,8 +44,12 @@ class MetafileCanvas : public Canvas {
   void IntersectClipRect(const Rect& r) override;
 
  private:
+  void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
+
   Metafile* m_target;
   std::unique_ptr<EmfRecorder> m_rec;
+  Point m_pos;      // the current position, for the bounds of LineTo
+  int m_depth = 0;  // Save calls not yet restored
 };
 
 }  // namespace bevaro

@@ -1,0 +1,229 @@
+#include "graphics/emf_reader.h"
+
+#include <algorithm>
+
+#include "graphics/emf_format.h"
+#include "graphics/image_error.h"
+#include "graphics/messages.h"
+#include "platform/text.h"
+
+namespace bevaro {
+
+namespace {
+
+// Object tables larger than this come only from damaged files.
+constexpr std::uint32_t kMaxObjects = 65536;
+
+Rect boxToBounds(const EmfRecord& r) { return r.RectAt(8); }
+
+}  // namespace
+
+void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, double& bottom) const {
+  const bool frameUsable = Frame.Right > Frame.Left && Frame.Bottom > Frame.Top && Device.Cx > 0 &&
+                           Device.Cy > 0 && Millimeters.Cx > 0 && Millimeters.Cy > 0;
+  if (!frameUsable) {
+    left = Bounds.Left, top = Bounds.Top;
+    right = Bounds.Right + 1.0, bottom = Bounds.Bottom + 1.0;
+    return;
+  }
+  const double sx = Micrometers.Cx > 0 ? Device.Cx * 10.0 / Micrometers.Cx : Device.Cx / (Millimeters.Cx * 100.0);
+  const double sy = Micrometers.Cy > 0 ? Device.Cy * 10.0 / Micrometers.Cy : Device.Cy / (Millimeters.Cy * 100.0);
+  left = Frame.Left * sx, right = Frame.Right * sx;
+  top = Frame.Top * sy, bottom = Frame.Bottom * sy;
+}
+
+EmfHeader readEmfHeader(std::string_view bytes) {
+  if (bytes.size() < 88) throw ImageError(msg::badMetafile("intestazione troncata"));
+  if (le32(bytes, 0) != emf::Header) throw ImageError(msg::badMetafile("il primo record non è l'intestazione"));
+  if (le32(bytes, 40) != emf::kSignature) throw ImageError(msg::badMetafile("firma errata"));
+  const std::uint32_t size = le32(bytes, 4);
+  if (size < 88 || size % 4 != 0 || size > bytes.size())
+    throw ImageError(msg::badMetafile("dimensione dell'intestazione errata"));
+  EmfHeader h;
+  h.Bounds = {lei32(bytes, 8), lei32(bytes, 12), lei32(bytes, 16), lei32(bytes, 20)};
+  h.Frame = {lei32(bytes, 24), lei32(bytes, 28), lei32(bytes, 32), lei32(bytes, 36)};
+  h.Bytes = le32(bytes, 48);
+  h.Records = le32(bytes, 52);
+  h.Handles = le16(bytes, 56);
+  h.Device = {lei32(bytes, 72), lei32(bytes, 76)};
+  h.Millimeters = {lei32(bytes, 80), lei32(bytes, 84)};
+  const std::uint32_t descriptionAt = le32(bytes, 64);
+  // The second extension is there only when the record reaches it and no
+  // description starts inside it.
+  if (size >= 108 && (descriptionAt == 0 || descriptionAt >= 108))
+    h.Micrometers = {lei32(bytes, 100), lei32(bytes, 104)};
+  if (h.Bytes < size || h.Bytes % 4 != 0) throw ImageError(msg::badMetafile("lunghezza dichiarata errata"));
+  if (h.Bytes > bytes.size()) throw ImageError(msg::badMetafile("file troncato"));
+  return h;
+}
+
+std::vector<EmfRecord> readEmfRecords(std::string_view bytes) {
+  const EmfHeader header = readEmfHeader(bytes);
+  const std::string_view file = bytes.substr(0, header.Bytes);
+  std::vector<EmfRecord> records;
+  std::uint64_t at = 0;
+  while (true) {
+    if (!fits(file, at, 8)) throw ImageError(msg::badMetafile("manca il record di fine"));
+    const std::uint32_t type = le32(file, at);
+    const std::uint32_t size = le32(file, at + 4);
+    if (size < 8 || size % 4 != 0) throw ImageError(msg::badMetafileRecord(at, "dimensione " + std::to_string(size)));
+    if (!fits(file, at, size)) throw ImageError(msg::badMetafileRecord(at, "oltre la fine del file"));
+    records.push_back({type, file.substr(at, size), at});
+    at += size;
+    if (type == emf::Eof) break;
+  }
+  return records;
+}
+
+std::optional<Rect> emfDrawingBounds(const EmfRecord& r) {
+  using namespace emf;
+  switch (r.Type) {
+    case PolyBezier: case Polygon: case Polyline: case PolyBezierTo: case PolylineTo:
+    case PolyPolyline: case PolyPolygon: case PolyBezier16: case Polygon16: case Polyline16:
+    case PolyBezierTo16: case PolylineTo16: case PolyPolyline16: case PolyPolygon16: case PolyDraw16:
+    case PolyDraw: case FillRgn: case FrameRgn: case InvertRgn: case PaintRgn: case BitBlt:
+    case StretchBlt: case MaskBlt: case PlgBlt: case StretchDIBits: case ExtTextOutA:
+    case ExtTextOutW: case PolyTextOutA: case PolyTextOutW:
+      if (r.Size() < 24) return std::nullopt;
+      return r.RectAt(8);
+    case Ellipse: case emf::Rectangle: case RoundRect: case Arc: case Chord: case Pie: case ArcTo:
+      if (r.Size() < 24) return std::nullopt;
+      return boxToBounds(r);
+    case SetPixelV: case ExtFloodFill: {
+      if (r.Size() < 16) return std::nullopt;
+      const Point p = r.PointAt(8);
+      return Rect{p.X, p.Y, p.X, p.Y};
+    }
+    case AngleArc: {
+      if (r.Size() < 20) return std::nullopt;
+      const Point c = r.PointAt(8);
+      const auto radius = static_cast<std::int32_t>(std::min<std::uint32_t>(r.U32(16), 0x3FFFFFFF));
+      return Rect{c.X - radius, c.Y - radius, c.X + radius, c.Y + radius};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<EmfText> emfText(const EmfRecord& r) {
+  if ((r.Type != emf::ExtTextOutA && r.Type != emf::ExtTextOutW) || r.Size() < 76) return std::nullopt;
+  EmfText t;
+  t.GraphicsMode = r.U32(24);
+  t.Reference = r.PointAt(36);
+  const std::uint32_t count = r.U32(44);
+  const std::uint32_t stringAt = r.U32(48);
+  t.Options = r.U32(52);
+  const bool hasRect = !(t.Options & emf::EtoNoRect);
+  const std::uint64_t dxField = hasRect ? 72 : 56;
+  if (hasRect) t.Rectangle = r.RectAt(56);
+  const std::uint32_t dxAt = r.U32(dxField);
+  const bool wide = r.Type == emf::ExtTextOutW;
+  const std::uint64_t stringBytes = std::uint64_t{count} * (wide ? 2 : 1);
+  if (count > 0 && !fits(r.Data, stringAt, stringBytes)) return std::nullopt;
+  if (wide) {
+    t.Text.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) t.Text[i] = static_cast<char16_t>(le16(r.Data, stringAt + 2ull * i));
+  } else {
+    t.Text = toUtf16(r.Data.substr(stringAt, count));
+  }
+  if (dxAt != 0 && count > 0) {
+    const std::uint64_t step = (t.Options & emf::EtoPdy) ? 8 : 4;
+    if (!fits(r.Data, dxAt, step * count)) return std::nullopt;
+    t.Dx.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) t.Dx[i] = r.I32(dxAt + step * i);
+  }
+  return t;
+}
+
+EmfLogFont emfLogFont(const EmfRecord& r) {
+  EmfLogFont f;
+  f.Height = r.I32(12);
+  f.Width = r.I32(16);
+  f.Escapement = r.I32(20);
+  f.Orientation = r.I32(24);
+  f.Weight = r.I32(28);
+  const auto byteAt = [&](std::size_t off) { return off < r.Data.size() ? static_cast<unsigned char>(r.Data[off]) : 0; };
+  f.Italic = byteAt(32) != 0;
+  f.Underline = byteAt(33) != 0;
+  f.StrikeOut = byteAt(34) != 0;
+  f.CharSet = byteAt(35);
+  for (int i = 0; i < 32; ++i) {
+    const auto c = static_cast<char16_t>(le16(r.Data, 40 + 2 * i));
+    if (c == 0) break;
+    f.FaceName.push_back(c);
+  }
+  return f;
+}
+
+void EmfObjectTracker::Apply(const EmfRecord& r) {
+  using namespace emf;
+  const auto slot = [&](std::uint32_t index) -> std::optional<Object>* {
+    if (index == 0 || index >= kMaxObjects) return nullptr;
+    if (index >= m_objects.size()) m_objects.resize(index + 1);
+    return &m_objects[index];
+  };
+  switch (r.Type) {
+    case CreatePen:
+    case ExtCreatePen:
+      if (auto* s = slot(r.U32(8))) {
+        const int width = r.Type == CreatePen ? r.I32(16) : r.I32(32);
+        *s = Object{r.Type, std::max(1, width), {}};
+      }
+      break;
+    case ExtCreateFontIndirectW:
+      if (auto* s = slot(r.U32(8))) *s = Object{r.Type, 1, emfLogFont(r)};
+      break;
+    case CreateBrushIndirect:
+    case CreateDIBPatternBrushPt:
+    case CreateMonoBrush:
+      if (auto* s = slot(r.U32(8))) *s = Object{r.Type, 1, {}};
+      break;
+    case SelectObject: {
+      const std::uint32_t index = r.U32(8);
+      if (index & kStockFlag) {
+        const std::uint32_t stock = index & ~kStockFlag;
+        if (stock >= WhitePen && stock <= NullPen) m_state.Pen = -1;
+        if (stock >= 10 && stock <= 17 && stock != 15) m_state.Font = -1;
+        break;
+      }
+      auto* s = slot(index);
+      if (!s || !*s) break;
+      if ((*s)->Type == CreatePen || (*s)->Type == ExtCreatePen) m_state.Pen = static_cast<int>(index);
+      if ((*s)->Type == ExtCreateFontIndirectW) m_state.Font = static_cast<int>(index);
+      break;
+    }
+    case DeleteObject:
+      if (auto* s = slot(r.U32(8))) s->reset();
+      break;
+    case SetTextColor:
+      m_state.TextColor = r.U32(8) & 0xFFFFFF;
+      break;
+    case SaveDC:
+      if (m_saved.size() < kMaxObjects) m_saved.push_back(m_state);
+      break;
+    case RestoreDC: {
+      const std::int32_t n = r.I32(8);
+      // Negative: relative to the current depth; positive: an absolute level.
+      const std::int64_t level = n < 0 ? static_cast<std::int64_t>(m_saved.size()) + n : n - 1;
+      if (level < 0 || level >= static_cast<std::int64_t>(m_saved.size())) break;
+      m_state = m_saved[level];
+      m_saved.resize(level);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int EmfObjectTracker::PenWidth() const {
+  if (m_state.Pen < 0 || m_state.Pen >= static_cast<int>(m_objects.size()) || !m_objects[m_state.Pen]) return 1;
+  return m_objects[m_state.Pen]->PenWidth;
+}
+
+const EmfLogFont* EmfObjectTracker::Font() const {
+  if (m_state.Font < 0 || m_state.Font >= static_cast<int>(m_objects.size()) || !m_objects[m_state.Font])
+    return nullptr;
+  return &m_objects[m_state.Font]->Font;
+}
+
+}  // namespace bevaro

@@ -1,0 +1,18 @@
+#include "graphics/messages.h"
+
+namespace bevaro::msg {
+
+std::string badBitmap(const std::string& why) { return "Bitmap non valida: " + why + "."; }
+std::string badJpeg(const std::string& why) { return "Immagine JPEG non valida: " + why + "."; }
+std::string badIcon(const std::string& why) { return "Icona non valida: " + why + "."; }
+std::string badMetafile(const std::string& why) { return "Metafile non valido: " + why + "."; }
+
+std::string badMetafileRecord(std::uint64_t offset, const std::string& why) {
+  return "Metafile non valido: record all'offset " + std::to_string(offset) + ": " + why + ".";
+}
+
+std::string unknownPictureKind(int kind) {
+  return "Tipo di immagine sconosciuto: " + std::to_string(kind) + ".";
+}
+
+}  // namespace bevaro::msg

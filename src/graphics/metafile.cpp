@@ -1,0 +1,57 @@
+#include "graphics/metafile.h"
+
+#include <cmath>
+
+#include "graphics/emf_reader.h"
+#include "graphics/image_error.h"
+#include "graphics/messages.h"
+#include "platform/stream.h"
+
+namespace bevaro {
+
+void Metafile::SetSize(int width, int height) {
+  m_width = width;
+  m_height = height;
+}
+
+void Metafile::Clear() { *this = Metafile(); }
+
+void Metafile::SetBytes(std::string bytes) {
+  readEmfRecords(bytes);  // refuses anything that is not a whole metafile
+  const EmfHeader h = readEmfHeader(bytes);
+  bytes.resize(h.Bytes);  // whatever follows the declared length is not ours
+  double left, top, right, bottom;
+  h.FrameInDevicePixels(left, top, right, bottom);
+  // Reference devices differ; the size is given in layout pixels (96 per inch).
+  const double deviceToLayoutX =
+      h.Device.Cx > 0 && h.Millimeters.Cx > 0 ? 96.0 * h.Millimeters.Cx / 25.4 / h.Device.Cx : 1.0;
+  const double deviceToLayoutY =
+      h.Device.Cy > 0 && h.Millimeters.Cy > 0 ? 96.0 * h.Millimeters.Cy / 25.4 / h.Device.Cy : 1.0;
+  m_width = static_cast<int>(std::lround((right - left) * deviceToLayoutX));
+  m_height = static_cast<int>(std::lround((bottom - top) * deviceToLayoutY));
+  m_bytes = std::move(bytes);
+}
+
+void Metafile::LoadFromStream(Stream& s) {
+  Clear();
+  if (s.Remaining() <= 0) return;
+  const std::int64_t start = s.Position();
+  std::string head = s.ReadBytes(static_cast<std::size_t>(std::min<std::int64_t>(s.Remaining(), 56)));
+  if (head.size() < 56) throw ImageError(msg::badMetafile("intestazione troncata"));
+  const std::uint32_t total = le32(head, 48);
+  if (total < 88 || total % 4 != 0) throw ImageError(msg::badMetafile("lunghezza dichiarata errata"));
+  if (total - head.size() > static_cast<std::uint64_t>(s.Remaining())) {
+    s.Seek(start);
+    throw ImageError(msg::badMetafile("file troncato"));
+  }
+  head += s.ReadBytes(total - head.size());
+  SetBytes(std::move(head));
+}
+
+void Metafile::SaveToStream(Stream& s) const { s.WriteBytes(m_bytes); }
+
+void Metafile::LoadFromFile(const std::string& path) { SetBytes(readFile(path)); }
+
+void Metafile::SaveToFile(const std::string& path) const { writeFileAtomically(path, m_bytes); }
+
+}  // namespace bevaro
