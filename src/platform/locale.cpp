@@ -1,0 +1,10 @@
+#include "platform/locale.h"
+
+namespace bevaro {
+
+FormatSettings& formatSettings() {
+  static FormatSettings current;
+  return current;
+}
+
+}  // namespace bevaro

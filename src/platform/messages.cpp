@@ -1,0 +1,46 @@
+#include "platform/messages.h"
+
+namespace bevaro::msg {
+
+namespace {
+
+std::string quoted(std::string_view text, std::string_view rest) {
+  std::string out = "'";
+  out += text;
+  out += "' ";
+  out += rest;
+  return out;
+}
+
+}  // namespace
+
+std::string notANumber(std::string_view text) { return quoted(text, "non \xE8 un valore numerico valido"); }
+std::string notAnInteger(std::string_view text) { return quoted(text, "non \xE8 un valore intero valido"); }
+std::string notADate(std::string_view text) { return quoted(text, "non \xE8 una data valida"); }
+std::string notATime(std::string_view text) { return quoted(text, "non \xE8 un orario valido"); }
+std::string notADateTime(std::string_view text) { return quoted(text, "non \xE8 una data e ora valida"); }
+std::string notABoolean(std::string_view text) { return quoted(text, "non \xE8 un valore logico valido"); }
+
+std::string invalidDate(int year, int month, int day) {
+  return "Data inesistente: giorno " + std::to_string(day) + ", mese " + std::to_string(month) +
+         ", anno " + std::to_string(year);
+}
+
+std::string invalidTime(int hour, int minute, int second, int millisecond) {
+  return "Orario inesistente: " + std::to_string(hour) + " ore, " + std::to_string(minute) + " minuti, " +
+         std::to_string(second) + " secondi, " + std::to_string(millisecond) + " millisecondi";
+}
+
+std::string invalidSerial() { return "Valore di data e ora fuori dai limiti"; }
+
+std::string cannotConvert(std::string_view fromKind, std::string_view toKind) {
+  return "Impossibile convertire un valore di tipo (" + std::string(fromKind) + ") nel tipo (" +
+         std::string(toKind) + ")";
+}
+
+std::string incompatibleKinds() { return "Tipi di dati incompatibili"; }
+std::string divisionByZero() { return "Divisione per zero"; }
+std::string overflow() { return "Risultato fuori dai limiti numerici"; }
+std::string invalidPowerBase() { return "La base di una potenza deve essere maggiore di zero"; }
+
+}  // namespace bevaro::msg

@@ -1,0 +1,161 @@
+#include "platform/variant.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/convert.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+
+namespace bevaro {
+
+namespace {
+
+// 2^63: the first double outside the 64-bit integers.
+constexpr double kInt64Limit = 9223372036854775808.0;
+
+[[noreturn]] void cannotConvert(const Variant& v, VarKind to) {
+  throw ConvertError(msg::cannotConvert(kindName(v.kind()), kindName(to)));
+}
+
+std::int64_t roundToInt64(double v, const Variant& from) {
+  const double r = roundHalfEven(v);
+  if (!(r >= -kInt64Limit && r < kInt64Limit)) cannotConvert(from, VarKind::Integer);
+  return static_cast<std::int64_t>(r);
+}
+
+std::int64_t roundCurrency(Currency c) {
+  std::int64_t q = c.Value / Currency::kScale;
+  const std::int64_t rem = c.Value % Currency::kScale;
+  const std::int64_t twice = 2 * (rem < 0 ? -rem : rem);
+  if (twice > Currency::kScale || (twice == Currency::kScale && q % 2 != 0)) q += rem < 0 ? -1 : 1;
+  return q;
+}
+
+// The general number form of an amount, exact to the ten-thousandth.
+std::string currencyText(Currency c, const FormatSettings& fs) {
+  const bool negative = c.Value < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(c.Value) : c.Value;
+  std::string out = negative ? "-" : "";
+  out += std::to_string(magnitude / Currency::kScale);
+  std::string fraction = std::to_string(magnitude % Currency::kScale + Currency::kScale).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) out += fs.DecimalSeparator + fraction;
+  return out;
+}
+
+}  // namespace
+
+Currency Currency::fromDouble(double v) {
+  const double scaled = roundHalfEven(v * kScale);
+  if (!(scaled >= -kInt64Limit && scaled < kInt64Limit))
+    throw ConvertError(msg::cannotConvert(kindName(VarKind::Real), kindName(VarKind::Currency)));
+  return Currency{static_cast<std::int64_t>(scaled)};
+}
+
+std::string_view kindName(VarKind kind) {
+  static constexpr std::array<std::string_view, 8> kNames = {
+      "Empty", "Null", "Integer", "Real", "Currency", "DateTime", "Boolean", "String"};
+  return kNames[static_cast<std::size_t>(kind)];
+}
+
+double roundHalfEven(double v) {
+  const double r = std::round(v);  // halves away from zero
+  if (std::fabs(v - std::trunc(v)) == 0.5 && std::fmod(r, 2.0) != 0) return r - std::copysign(1.0, v);
+  return r;
+}
+
+double toReal(const Variant& v) {
+  switch (v.kind()) {
+    case VarKind::Empty: return 0;
+    case VarKind::Integer: return static_cast<double>(v.asInteger());
+    case VarKind::Real:
+    case VarKind::DateTime: return v.asReal();
+    case VarKind::Currency: return v.asCurrency().toDouble();
+    case VarKind::Boolean: return v.asBoolean() ? -1 : 0;
+    case VarKind::String: return StrToFloat(v.asString());
+    case VarKind::Null: break;
+  }
+  cannotConvert(v, VarKind::Real);
+}
+
+std::int64_t toInteger(const Variant& v) {
+  switch (v.kind()) {
+    case VarKind::Empty: return 0;
+    case VarKind::Integer: return v.asInteger();
+    case VarKind::Real:
+    case VarKind::DateTime: return roundToInt64(v.asReal(), v);
+    case VarKind::Currency: return roundCurrency(v.asCurrency());
+    case VarKind::Boolean: return v.asBoolean() ? -1 : 0;
+    case VarKind::String: {
+      std::int64_t i;
+      if (TryStrToInt(v.asString(), i)) return i;
+      double d;
+      if (TryStrToFloat(v.asString(), d)) return roundToInt64(d, v);
+      throw ConvertError(msg::notAnInteger(v.asString()));
+    }
+    case VarKind::Null: break;
+  }
+  cannotConvert(v, VarKind::Integer);
+}
+
+Currency toCurrency(const Variant& v) {
+  switch (v.kind()) {
+    case VarKind::Empty: return Currency{};
+    case VarKind::Currency: return v.asCurrency();
+    case VarKind::Boolean: return Currency::fromUnits(v.asBoolean() ? -1 : 0);
+    case VarKind::Integer: {
+      std::int64_t scaled;
+      if (__builtin_mul_overflow(v.asInteger(), Currency::kScale, &scaled)) cannotConvert(v, VarKind::Currency);
+      return Currency{scaled};
+    }
+    case VarKind::Real:
+    case VarKind::DateTime:
+    case VarKind::String: return Currency::fromDouble(toReal(v));
+    case VarKind::Null: break;
+  }
+  cannotConvert(v, VarKind::Currency);
+}
+
+double toDateTime(const Variant& v) {
+  if (v.isString()) return StrToDateTime(v.asString());
+  if (v.isNull()) cannotConvert(v, VarKind::DateTime);
+  return toReal(v);
+}
+
+bool toBoolean(const Variant& v) {
+  switch (v.kind()) {
+    case VarKind::Empty: return false;
+    case VarKind::Integer: return v.asInteger() != 0;
+    case VarKind::Real:
+    case VarKind::DateTime: return roundHalfEven(v.asReal()) != 0;
+    case VarKind::Currency: return roundCurrency(v.asCurrency()) != 0;
+    case VarKind::Boolean: return v.asBoolean();
+    case VarKind::String: {
+      std::int64_t i;
+      if (TryStrToInt(v.asString(), i)) return i != 0;
+      const std::string word = trim(v.asString());
+      if (sameText(word, "True")) return true;
+      if (sameText(word, "False")) return false;
+      throw ConvertError(msg::notABoolean(v.asString()));
+    }
+    case VarKind::Null: break;
+  }
+  cannotConvert(v, VarKind::Boolean);
+}
+
+std::string toText(const Variant& v) {
+  switch (v.kind()) {
+    case VarKind::Empty:
+    case VarKind::Null: return {};
+    case VarKind::Integer: return std::to_string(v.asInteger());
+    case VarKind::Real: return FloatToStr(v.asReal());
+    case VarKind::Currency: return currencyText(v.asCurrency(), formatSettings());
+    case VarKind::DateTime: return FormatDateTime("c", v.asReal());
+    case VarKind::Boolean: return v.asBoolean() ? "True" : "False";
+    case VarKind::String: return v.asString();
+  }
+  return {};
+}
+
+}  // namespace bevaro
