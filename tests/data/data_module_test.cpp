@@ -1,0 +1,119 @@
+// Data modules from a description file: registered by name, datasets on a
+// database given relative to the description, masters and parameters; and the
+// refusals of broken descriptions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/data_module.h"
+#include "data/query_data_set.h"
+#include "data/test_database.h"
+#include "platform/errors.h"
+#include "platform/registry.h"
+
+namespace bevaro {
+namespace {
+
+std::string writeDescription(const std::string& name, const std::string& json) {
+  const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / name).string();
+  std::ofstream(path) << json;
+  return path;
+}
+
+TEST(DataModule, RegistersContainersWhoseDatasetsResolveByName) {
+  test::makeShopDatabase("shop-module.sqlite");
+  const auto path = writeDescription("shop.json", R"({ "modules": [
+    { "name": "DataModule1", "database": "shop-module.sqlite", "datasets": [
+      { "name": "Customers", "sql": "SELECT * FROM customers ORDER BY id", "active": true },
+      { "name": "Orders", "master": "Customers", "types": { "amount": "CURRENCY" },
+        "sql": "SELECT * FROM orders WHERE customer_id = :id AND amount >= :least ORDER BY id",
+        "params": { "least": 15 } } ] },
+    { "name": "Form2", "kind": "form", "database": "shop-module.sqlite", "datasets": [
+      { "name": "Orders", "sql": "SELECT * FROM orders" } ] } ] })");
+  {
+    auto modules = loadDataModules(path);
+    Component* module = FindGlobalComponent("datamodule1");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(registry().IsDataModule(module));
+    EXPECT_FALSE(registry().IsDataModule(FindGlobalComponent("Form2")));
+    auto* customers = dynamic_cast<QueryDataSet*>(module->FindComponent("CUSTOMERS"));
+    auto* orders = dynamic_cast<QueryDataSet*>(module->FindComponent("Orders"));
+    ASSERT_TRUE(customers && orders);
+    EXPECT_TRUE(customers->Active());
+    EXPECT_EQ(orders->Master(), customers);
+    orders->Open();
+    EXPECT_EQ(orders->RecordCount(), 1);  // only the order of 20 reaches 15
+    EXPECT_EQ(orders->FieldByName("amount").Value(), Variant(Currency::fromUnits(20)));
+  }
+  EXPECT_EQ(FindGlobalComponent("DataModule1"), nullptr);  // gone with the modules
+}
+
+struct BadCase {
+  const char* Json;
+  const char* Reason;
+};
+class BrokenDescription : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BrokenDescription, IsRefusedWithFileAndReasonAndRegistersNothing) {
+  test::makeShopDatabase("shop-broken.sqlite");
+  const auto path = writeDescription("broken.json", GetParam().Json);
+  try {
+    loadDataModules(path);
+    FAIL() << "loaded " << GetParam().Json;
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.substr(0, message.find(')') + 3), "Descrizione dei dati non valida (" + path + "): ");
+    EXPECT_NE(message.find(GetParam().Reason), std::string::npos) << message;
+  }
+  EXPECT_EQ(FindGlobalComponent("M"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
+    BadCase{R"({ "modules": [ )", "parse error"},
+    BadCase{R"({ "moduli": [] })", "documento: manca \"modules\""},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite" } ] })",
+            "modules[0]: manca \"datasets\""},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
+               "datasets": [ { "name": "A" } ] } ] })", "modules[0].datasets[0]: manca \"sql\""},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
+               "datasets": [ { "name": "A", "sql": "SELECT 1", "master": "B" } ] } ] })",
+            "Il dataset A indica un master che non esiste: B"},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [
+               { "name": "A", "sql": "SELECT 1", "master": "B" },
+               { "name": "B", "sql": "SELECT 1", "master": "A" } ] } ] })",
+            "Il dataset A \xE8 master di se stesso"},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
+               "datasets": [ { "name": "A", "sql": "SELECT 1", "types": { "x": "QUATERNION" } } ] } ] })",
+            "modules[0].datasets[0].types.x: tipo sconosciuto"},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
+               "datasets": [ { "name": "A b", "sql": "SELECT 1" } ] } ] })", "modules[0].datasets[0]: "},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [] },
+                              { "name": "m", "database": "shop-broken.sqlite", "datasets": [] } ] })",
+            "modules[1]: il nome m \xE8 gi\xE0 usato"}));
+
+TEST(DataModule, MissingDatabaseOrBadSqlSaysWhich) {
+  const auto missing = writeDescription("missing-db.json", R"({ "modules": [
+    { "name": "M", "database": "no-such-file.sqlite", "datasets": [] } ] })");
+  try {
+    loadDataModules(missing);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("no-such-file.sqlite: unable to open database file"), std::string::npos)
+        << e.what();
+  }
+  test::makeShopDatabase("shop-badsql.sqlite");
+  const auto badSql = writeDescription("bad-sql.json", R"({ "modules": [
+    { "name": "M", "database": "shop-badsql.sqlite", "datasets": [
+      { "name": "A", "sql": "SELECT * FROM nowhere", "active": true } ] } ] })");
+  try {
+    loadDataModules(badSql);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Errore SQL nel dataset A: no such table: nowhere");
+  }
+  EXPECT_EQ(FindGlobalComponent("M"), nullptr);
+}
+
+}  // namespace
+}  // namespace bevaro

@@ -1,0 +1,137 @@
+// The same dataset interface on a real PostgreSQL server: the throwaway
+// cluster of scripts/services/postgres.sh, on loopback.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "data/postgres_database.h"
+#include "data/query_data_set.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+
+namespace bevaro {
+namespace {
+
+const std::string kServer = "host=127.0.0.1 port=54329 user=bevaro passfile=/tmp/bevaro-postgres.pgpass ";
+
+// Starts the server (idempotent) and fills a fresh database; the reason when it cannot.
+std::string prepareServer() {
+  static std::string failure = [] {
+    const std::string script = "bash " BEVARO_TEST_DATA "/../../scripts/services/postgres.sh";
+    if (std::system(script.c_str()) != 0) return std::string("the server did not start (") + script + ")";
+    auto run = [](const std::string& conninfo, const char* sql) -> std::string {
+      PGconn* c = PQconnectdb(conninfo.c_str());
+      std::string error;
+      if (PQstatus(c) != CONNECTION_OK) {
+        error = PQerrorMessage(c);
+      } else {
+        PGresult* r = PQexec(c, sql);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) error = PQerrorMessage(c);
+        PQclear(r);
+      }
+      PQfinish(c);
+      return error;
+    };
+    std::string e = run(kServer + "dbname=postgres", "DROP DATABASE IF EXISTS bevaro_test");
+    if (e.empty()) e = run(kServer + "dbname=postgres", "CREATE DATABASE bevaro_test");
+    if (e.empty())
+      e = run(kServer + "dbname=bevaro_test", R"(
+        CREATE TABLE customers(id integer PRIMARY KEY, name varchar(40), vip boolean);
+        INSERT INTO customers VALUES (1, 'Rossi', true), (2, 'Bianchi', false), (3, 'Verdi', NULL);
+        CREATE TABLE orders(id integer PRIMARY KEY, customer_id integer, day date, amount numeric(10,2), scan bytea);
+        INSERT INTO orders VALUES (1, 1, '2026-01-10', 10.5, '\x424d'), (2, 1, '2026-02-11', 20, NULL),
+                                  (3, 3, '2026-03-12', 30, NULL), (4, 3, '2026-04-13', 40, NULL);
+        CREATE TABLE numbers AS SELECT generate_series(1, 600) AS n;)");
+    return e;
+  }();
+  return failure;
+}
+
+class Postgres : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string failure = prepareServer();
+    if (!failure.empty()) GTEST_SKIP() << "PostgreSQL is not available: " << failure;
+    Db = std::make_shared<PostgresDatabase>(kServer + "dbname=bevaro_test");
+  }
+  std::unique_ptr<QueryDataSet> query(const char* name, const char* sql) {
+    auto q = std::make_unique<QueryDataSet>(Db);
+    q->SetName(name);
+    q->SetSQL(sql);
+    return q;
+  }
+  std::shared_ptr<Database> Db;
+};
+
+TEST_F(Postgres, WalksMasterAndDetailWithTypedFields) {
+  auto customers = query("Customers", "SELECT id, name, vip FROM customers ORDER BY id");
+  auto orders = query("Orders", "SELECT id AS order_id, day, amount, scan FROM orders WHERE customer_id = :id ORDER BY id");
+  orders->SetMaster(customers.get());
+  customers->Open();
+  orders->Open();
+  std::vector<std::vector<std::int64_t>> walk;
+  for (customers->First(); !customers->Eof(); customers->Next()) {
+    walk.emplace_back();
+    for (orders->First(); !orders->Eof(); orders->Next())
+      walk.back().push_back(orders->FieldByName("order_id").Value().asInteger());
+  }
+  EXPECT_EQ(walk, (std::vector<std::vector<std::int64_t>>{{1, 2}, {}, {3, 4}}));
+
+  customers->First();
+  EXPECT_EQ(customers->FieldByName("vip").Value(), Variant(true));
+  EXPECT_EQ(customers->FieldByName("name").DataType(), FieldType::ftString);
+  EXPECT_EQ(orders->FieldByName("day").Value(), Variant::fromDateTime(encodeDate(2026, 1, 10)));
+  EXPECT_EQ(orders->FieldByName("amount").Value(), Variant(10.5));
+  EXPECT_EQ(orders->FieldByName("scan").DataType(), FieldType::ftBlob);
+  EXPECT_EQ(orders->FieldByName("scan").AsString(), "BM");
+  customers->Last();
+  EXPECT_TRUE(customers->FieldByName("vip").IsNull());
+}
+
+TEST_F(Postgres, WalksBeyondItsWindowBothWays) {
+  auto numbers = query("Numbers", "SELECT n FROM numbers ORDER BY n");
+  numbers->Open();
+  EXPECT_EQ(numbers->RecordCount(), 600);
+  int expected = 0;
+  for (; !numbers->Eof(); numbers->Next()) EXPECT_EQ(numbers->FieldByName("n").Value().asInteger(), ++expected);
+  for (; !numbers->Bof(); numbers->Prior()) EXPECT_EQ(numbers->FieldByName("n").Value().asInteger(), expected--);
+  EXPECT_EQ(expected, 0);
+  numbers->SetRecNo(333);
+  EXPECT_EQ(numbers->FieldByName("n").Value().asInteger(), 333);
+}
+
+TEST_F(Postgres, RefusesBadSqlAndWritesAndKeepsOtherCursors) {
+  auto customers = query("Customers", "SELECT id FROM customers ORDER BY id");
+  customers->Open();
+  for (const char* sql : {"SELEC 1", "INSERT INTO customers VALUES (9, 'x', true) RETURNING id"}) {
+    auto bad = query("Bad", sql);
+    EXPECT_THROW(bad->Open(), Error) << sql;
+  }
+  auto write = query("Bad", "DELETE FROM customers RETURNING id");
+  try {
+    write->Open();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("read-only transaction"), std::string::npos) << e.what();
+  }
+  customers->Next();  // the failures did not spoil this cursor
+  EXPECT_EQ(customers->FieldByName("id").Value().asInteger(), 2);
+  auto count = query("Count", "SELECT count(*) AS n FROM customers");
+  count->Open();
+  EXPECT_EQ(count->FieldByName("n").Value().asInteger(), 3);
+}
+
+TEST(PostgresConnection, FailureNamesTheReasonNotThePassword) {
+  try {
+    PostgresDatabase db("host=127.0.0.1 port=1 user=bevaro password=segreto connect_timeout=2");
+    FAIL();
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Non \xE8 possibile aprire il database PostgreSQL: ", 0), 0u) << message;
+    EXPECT_EQ(message.find("segreto"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace bevaro

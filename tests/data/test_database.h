@@ -1,0 +1,42 @@
+#pragma once
+// Real SQLite files for the tests: each is made fresh in the build folder from
+// an SQL script, written through SQLite itself.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace bevaro::test {
+
+/// A new database file under the build folder holding what script creates.
+inline std::string makeDatabase(const std::string& name, const std::string& script) {
+  const auto folder = std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / name).string();
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
+  std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error(message);
+  return path;
+}
+
+/// Customers 1 to 3 with 2, 0 and 3 orders; order 5 has a Null amount.
+inline std::string makeShopDatabase(const std::string& name) {
+  return makeDatabase(name, R"(
+    CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT, city TEXT);
+    INSERT INTO customers VALUES (1, 'Rossi', 'Milano'), (2, 'Bianchi', 'Roma'), (3, 'Verdi', 'Bari');
+    CREATE TABLE orders(id INTEGER PRIMARY KEY, customer_id INTEGER, day DATE, amount REAL, "Net.Amount" REAL);
+    INSERT INTO orders VALUES
+      (1, 1, '2026-01-10', 10.5, 8.5), (2, 1, '2026-02-11', 20, 16),
+      (3, 3, '2026-03-12', 30, 24), (4, 3, '2026-04-13', 40, 32), (5, 3, '2026-05-14', NULL, NULL);
+  )");
+}
+
+}  // namespace bevaro::test
