@@ -36,7 +36,7 @@ class Parser {
     for (auto& [component, name, value, lineNo] : m_pending) {
       m_lineNo = lineNo;
       try {
-        if (!component->SetProperty(name, value)) fail("proprietà sconosciuta " + name);
+        if (!component->SetProperty(name, value)) fail("propriet\xE0 sconosciuta " + name);
       } catch (const Error& e) {
         if (std::string(e.what()).rfind("Risorsa del modulo", 0) == 0) throw;
         fail(e.what());
@@ -98,7 +98,7 @@ class Parser {
         continue;
       }
       std::size_t eq = line.find('=');
-      if (eq == std::string::npos) fail("atteso \"Proprietà = valore\"");
+      if (eq == std::string::npos) fail("atteso \"Propriet\xE0 = valore\"");
       std::string prop = trim(line.substr(0, eq));
       int lineNo = m_lineNo;
       PropertyValue value = parseValue(trim(line.substr(eq + 1)));

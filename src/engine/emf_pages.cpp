@@ -1,0 +1,11 @@
+#include "engine/emf_pages.h"
+
+#include "graphics/canvas.h"
+
+namespace bevaro {
+
+TbvEMFPages::~TbvEMFPages() = default;
+
+void TbvEMFPages::Clear() { m_pages.clear(); }
+
+}  // namespace bevaro

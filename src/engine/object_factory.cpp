@@ -1,0 +1,58 @@
+#include "engine/object_factory.h"
+
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/memo_view.h"
+#include "engine/ole_view.h"
+#include "engine/picture_view.h"
+#include "engine/report_messages.h"
+#include "engine/subreport_view.h"
+#include "platform/errors.h"
+#include "platform/ui_services.h"
+
+namespace bevaro {
+
+namespace {
+
+std::vector<AddInEntry>& registry() {
+  static std::vector<AddInEntry> entries;
+  static bool started = false;
+  if (!started) {
+    started = true;
+    registerOleAddIn();
+  }
+  return entries;
+}
+
+}  // namespace
+
+const std::vector<AddInEntry>& AddInRegistry() { return registry(); }
+
+void RegisterAddIn(AddInEntry entry) {
+  auto& entries = registry();
+  if (static_cast<int>(entries.size()) >= kMaxAddIns) throw Error(msg::tooManyAddIns(entry.ClassName));
+  entries.push_back(std::move(entry));
+}
+
+std::unique_ptr<TbvView> CreateObject(int kind, const std::string& className) {
+  switch (kind) {
+    case okMemo: return std::make_unique<TbvMemoView>(CurReport);
+    case okPicture: return std::make_unique<TbvPictureView>(CurReport);
+    case okBand: return std::make_unique<TbvBandView>(CurReport);
+    case okSubReport: return std::make_unique<TbvSubReportView>(CurReport);
+    case okAddIn: break;
+    default: return nullptr;
+  }
+  for (const auto& entry : AddInRegistry()) {
+    if (entry.ClassName != className) continue;
+    auto view = entry.Create(CurReport);
+    view->Kind = okAddIn;
+    return view;
+  }
+  uiServices().MessageBox(msg::addInNotFound(className), msg::captionError, MessageIcon::Error);
+  throw SilentAbort();
+}
+
+Font CreateRotatedFont(const Font& font) { return rotatedFont(font); }
+
+}  // namespace bevaro

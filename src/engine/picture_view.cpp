@@ -1,0 +1,116 @@
+#include "engine/picture_view.h"
+
+#include "engine/context.h"
+#include "engine/menu_model.h"
+#include "engine/report_messages.h"
+#include "platform/errors.h"
+#include "platform/stream.h"
+
+namespace bevaro {
+
+namespace {
+
+std::uint16_t wordAt(std::string_view bytes, std::size_t offset) {
+  auto byte = [&](std::size_t i) -> std::uint16_t {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  return static_cast<std::uint16_t>(byte(offset) | (byte(offset + 1) << 8));
+}
+
+constexpr std::uint16_t kBitmapMark = 0x4D42;  // "BM"
+constexpr std::uint16_t kJpegMark = 0xD8FF;    // FF D8
+// The placeable Windows metafile signature.
+constexpr std::uint16_t kPlaceableLow = 0xCDD7, kPlaceableHigh = 0x9AC6;
+
+bool looksLikeMetafile(std::uint16_t first, std::uint16_t second) {
+  return first == 0 || first == 1 || (first == kPlaceableLow && second == kPlaceableHigh);
+}
+
+// Whether stored image bytes can be of the kind the record claims: the same
+// signatures a blob field is recognised by.
+bool matchesKind(std::uint8_t kind, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  auto format = detectBlobPicture(bytes);
+  return format && format->Kind == kind && format->Skip == 0;
+}
+
+void addFlagItem(MenuModel& menu, TbvView& view, const char* caption, std::uint16_t bit) {
+  menu.Add(caption, (view.Flags & bit) != 0, [&view, bit](MenuItem& item) {
+    item.Checked = !item.Checked;
+    view.Flags = item.Checked ? (view.Flags | bit) : (view.Flags & ~bit);
+  });
+}
+
+}  // namespace
+
+std::optional<BlobPictureFormat> detectBlobPicture(std::string_view content) {
+  std::uint16_t w0 = wordAt(content, 0), w1 = wordAt(content, 2);
+  std::uint16_t w4 = wordAt(content, 8), w5 = wordAt(content, 10);
+  if (w0 == kBitmapMark || w4 == kBitmapMark) return BlobPictureFormat{pkBitmap, w4 == kBitmapMark ? 8u : 0u};
+  bool iconAt0 = w0 == 0 && w1 == 1, iconAt8 = w4 == 0 && w5 == 1;
+  if (iconAt0 || iconAt8) return BlobPictureFormat{pkIcon, iconAt8 ? 8u : 0u};
+  if (w0 == kJpegMark || w4 == kJpegMark) return BlobPictureFormat{pkJpeg, w4 == kJpegMark ? 8u : 0u};
+  if (looksLikeMetafile(w0, w1)) return BlobPictureFormat{pkMetafile, 0};
+  if (looksLikeMetafile(w4, w5)) return BlobPictureFormat{pkMetafile, 8};
+  return std::nullopt;
+}
+
+void TbvCustomPictureView::AddMenuItems(MenuModel& menu) {
+  menu.AddSeparator();
+  addFlagItem(menu, *this, "Adattato", pfStretched);
+  addFlagItem(menu, *this, "Centra immagine", pfCentered);
+  addFlagItem(menu, *this, "Mantieni le proporzioni", pfKeepAspect);
+}
+
+TbvPictureView::TbvPictureView(TbvReport* report) : TbvCustomPictureView(report) {
+  AssignFreeName("Picture");
+  Kind = okPicture;
+  Flags = pfStretched | pfKeepAspect;
+}
+
+void TbvPictureView::Assign(const TbvView& source) {
+  TbvView::Assign(source);
+  const auto* picture = dynamic_cast<const TbvPictureView*>(&source);
+  if (!picture) throw Error("Assegnazione non valida: " + source.ClassName() + " a " + ClassName());
+  Picture = picture->Picture;
+}
+
+void TbvPictureView::LoadFromStream(Stream& s) {
+  TbvView::LoadFromStream(s);
+  std::uint8_t kind = s.ReadU8();
+  std::int64_t end = TemplateOrigin + s.ReadU32();
+  // A kind without an image class leaves no graphic to read the data into.
+  if (kind > pkJpeg) throw StreamError("Tipo di immagine sconosciuto nel modello (" + std::to_string(kind) + ")");
+  if (end < s.Position() || end > s.Size()) throw StreamError("Posizione di fine immagine non valida nel modello");
+  Picture.Clear();
+  Picture.Kind = kind;
+  if (kind != pkNone) Picture.Bytes = s.ReadBytes(static_cast<std::size_t>(end - s.Position()));
+  if (!matchesKind(kind, Picture.Bytes)) throw StreamError("Immagine danneggiata nel modello");
+  s.Seek(end);
+}
+
+void TbvPictureView::SaveToStream(Stream& s) const {
+  TbvView::SaveToStream(s);
+  s.WriteU8(Picture.Kind);
+  std::int64_t placeholder = s.Position();
+  s.WriteU32(0);
+  if (Picture.Kind != pkNone) s.WriteBytes(Picture.Bytes);
+  std::int64_t end = s.Position();
+  s.Seek(placeholder);
+  s.WriteU32(static_cast<std::uint32_t>(end - TemplateOrigin));
+  s.Seek(end);
+}
+
+void TbvPictureView::LoadFromBlobField(const BlobContent& blob) {
+  if (blob.IsNull) {
+    BlobPicture.Clear();
+  } else {
+    auto format = detectBlobPicture(blob.Bytes);
+    if (!format) throw Error(msg::unknownPictureFormat);
+    BlobPicture.Kind = format->Kind;
+    BlobPicture.Bytes = blob.Bytes.size() > format->Skip ? blob.Bytes.substr(format->Skip) : std::string();
+  }
+  BlobLoaded = true;
+}
+
+}  // namespace bevaro

@@ -1,0 +1,79 @@
+#pragma once
+// Printer settings: turn a paper format (size code, width, height, orientation)
+// into the page metrics layout uses, and, while a print job runs, into the
+// printer's own settings.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/string_list.h"
+
+namespace bevaro {
+
+/// Page metrics of a paper format; layout values in pixels at 96 per inch.
+struct PageMetrics {
+  int DevicePageWidth = 0, DevicePageHeight = 0;  // printer pixels, set while printing
+  int PageWidthPx = 0, PageHeightPx = 0;
+  int DeviceOffsetX = 0, DeviceOffsetY = 0;        // printer offsets, set while printing
+  int PrintOffsetX = 0, PrintOffsetY = 0;
+  int PrintWidthPx = 0, PrintHeightPx = 0;
+  bool operator==(const PageMetrics&) const = default;
+};
+
+/// One entry of the paper table; sizes in tenths of a millimetre.
+struct PaperFormat {
+  int Code;
+  const char* Name;  // CP1252
+  int Width, Height;
+};
+
+constexpr int kCustomPaper = 256;
+constexpr int kPaperCount = 67;
+/// The paper table: the Windows codes 1 to 66 and the custom size 256.
+const std::array<PaperFormat, kPaperCount>& paperTable();
+
+/// What a print job needs from the real printer.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  /// Sets the paper of the next page (size 256: width and height in tenths of a millimetre).
+  virtual void ApplyPaper(int paperSize, int width, int height, int orientation) = 0;
+  virtual int PrinterCount() const = 0;
+  virtual void SelectPrinter(int index) = 0;
+};
+
+class TPrinterSettings {
+ public:
+  TPrinterSettings();
+
+  std::string DeviceName, DriverName, PortName;
+  PrinterDevice* Printer = nullptr;
+  StringList PaperNames;
+  StringList Printers;
+  int PrinterIndex = 0;
+  std::uint8_t Orientation = 0;  // 0 portrait, 1 landscape
+  int PaperSize = 9;
+  int PaperWidth = 2100;
+  int PaperHeight = 2970;
+  std::vector<std::int16_t> PaperTypes;
+  int PaperCount = kPaperCount;
+
+  /// Stores the format unless it is the same as the stored one, then applies it.
+  void SetPaper(int size, int width, int orientation, int height);
+  /// Same code and orientation, and for the custom size the same width and height.
+  bool SameFormat(int size, int width, int orientation, int height) const;
+  /// Brings the stored format into effect: the table's size for a known code, or the printer's.
+  void Apply();
+  /// The layout part of the metrics: paper in pixels, a fixed 18-pixel printable border.
+  void ComputePageMetrics(PageMetrics& m) const;
+  void SetPrinterIndex(int index);
+  /// Takes the printer; the list shows the single entry "Stampante predefinita".
+  void SetPrinter(PrinterDevice* printer);
+};
+
+/// The one instance of the process.
+TPrinterSettings& printerSettings();
+
+}  // namespace bevaro

@@ -1,0 +1,130 @@
+#pragma once
+// The report component: published properties and events, the template pages,
+// prepared pages, value mappings, variables and the data sources a template
+// created; loading and saving templates.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data_sources.h"
+#include "engine/emf_pages.h"
+#include "engine/pages.h"
+#include "platform/component.h"
+#include "platform/string_list.h"
+#include "platform/variant.h"
+
+namespace bevaro {
+
+class DataSet;
+class Stream;
+class TbvView;
+
+enum DesignerOption : unsigned { doSaveConfirm = 1 };
+
+class TbvReport : public Component {
+ public:
+  /// A report with one empty default page, made the current report and the
+  /// expression evaluator's name handler.
+  TbvReport();
+  ~TbvReport() override;
+  std::string ClassName() const override { return "TbvReport"; }
+
+  // Published properties.
+  bool ShowProgress = true;
+  std::string TemplateDir;
+  std::string Title;
+  TbvValues Values;
+  bool DisableDataSetControls = true;
+  bool ModalPreview = true;
+  std::string ReportDir;
+  const std::string& AutoLoad() const { return m_autoLoad; }
+  /// Loads the named template (or clears the report for an empty name) when the name changes.
+  void SetAutoLoad(const std::string& name);
+  std::string PathFromExe;
+  int PixelsPerInch = 96;
+  bool Scaled = true;
+  unsigned DesignerOptions = doSaveConfirm;
+
+  // Events.
+  std::function<void(const std::string& bandName, DataSet* dataSet, int& recordCount,
+                      TbvDataSetOperation operation)>
+      OnDataSetWork;
+  std::function<void(bool& continuePrinting)> OnBeforePrint;
+  std::function<void()> OnAfterPrint;
+  std::function<void()> OnBeginDoc;
+  std::function<void()> OnEndDoc;
+  std::function<void(int pg)> OnBeginPage;
+  std::function<void(int pg)> OnEndPage;
+  std::function<void(const std::string& parName, Variant& parValue)> OnGetValue;
+  std::function<void(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                     Variant& val)>
+      OnUserFunction;
+  std::function<void(int n)> OnProgress;
+  std::function<void(TbvView& view)> OnDrawObject;
+  std::function<void(TbvView& view)> OnDrawedObject;
+
+  // Owned state.
+  TbvPages Pages{this};
+  TbvEMFPages EMFPages{this};
+  StringList Variables;
+  /// Data sources created while templates were loaded, sorted by name (duplicates not added).
+  ObjectStringList<TbvDataset> Datasets;
+  std::int16_t DoublePass = 0;
+  std::int16_t InterleavePages = 0;
+  std::int16_t InterleavedNumbering = 0;
+  std::string LoadedFileName;
+  double LoadedFileTime = 0;
+  std::string FileName;
+  bool HasBlobFields = false;
+
+  // Run-time state of a preparation.
+  bool Terminated = false;
+  bool FinalPass = false;
+
+  /// Drops the prepared pages and all pages (one default page stays), the
+  /// variables, mappings and report options, the file name and the loaded data sources.
+  void Clear();
+  /// Resolves the template name by the folder rules and loads it. Throws Error when the
+  /// folder is not allowed or the file does not exist; the pages are then unchanged.
+  void LoadFromFile(const std::string& fileName);
+  /// Reads a template. A damaged template shows the load-failure box and leaves
+  /// one empty page; a failure in the header or data-source block throws.
+  void LoadFromStream(Stream& s);
+  /// Writes the template in the current version. Throws Error when objects lie
+  /// on pages beyond the 256 a template can address.
+  void SaveToStream(Stream& s);
+  /// Inserts view at index into page pageIndex's objects; the page then owns it.
+  /// Throws Error for a page or position that does not exist.
+  void InsertObject(std::unique_ptr<TbvView> view, int pageIndex, int index);
+  /// Releases the data sources in Datasets: those with an owner are only unlisted.
+  void FreeDatasets();
+  /// Reloads the AutoLoad template when its file changed since it was loaded.
+  void ReloadIfChanged();
+
+  /// Registers a data source read from a template; one whose name is listed already is freed.
+  void AddLoadedDataset(std::unique_ptr<TbvDataset> dataSource);
+  /// Frees a data source created from a template (its entry goes with it).
+  void FreeLoadedDataset(TbvDataset* dataSource);
+
+  /// The evaluator's handler: the value of a name or function call in an expression;
+  /// Value stays Empty for a name nobody knows.
+  void ResolveIdentifier(const std::string& Name, const StringList* Params, Variant& Value);
+
+  bool SetProperty(const std::string& name, const PropertyValue& value) override;
+  void GetProperties(PropertyList& out) const override;
+
+ private:
+  void readTemplate(Stream& s);
+  void readDataSources(Stream& s, int version);
+  void readTemplateBody(Stream& s, int version);
+  void recoverFromDamage();
+  void checkDataBands();
+
+  std::string m_autoLoad;
+  std::vector<std::unique_ptr<TbvDataset>> m_loadedDatasets;
+};
+
+}  // namespace bevaro

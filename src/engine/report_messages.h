@@ -1,0 +1,61 @@
+#pragma once
+// The Italian texts of the report model, in one place. CP1252 like every text
+// inside the system.
+
+#include <string>
+#include <string_view>
+
+namespace bevaro::msg {
+
+inline const std::string captionError = "Errore";
+inline const std::string captionWarning = "Attenzione";
+
+inline std::string folderNotAllowed(std::string_view report, std::string_view reportDir) {
+  return "Si \xE8 tentato di caricare il report \"" + std::string(report) +
+         "\" da una cartella non valida.\r\nE' possibile caricare il report solo dalla cartella:  \"" +
+         std::string(reportDir) + "\"";
+}
+
+inline std::string templateFileMissing(std::string_view report, std::string_view fileName) {
+  return "Si \xE8 tentato di caricare da disco il report '" + std::string(report) + "'. \r\nMa il file '" +
+         std::string(fileName) + "' \xE8 inesistente";
+}
+
+inline const std::string templateLoadFailed =
+    "Non \xE8 stato possibile terminare la fase di caricamento del report.\n\r"
+    "Probabilmente il report \xE8 corrotto, o contiene componenti non inseriti all'interno del progetto.";
+
+inline std::string datasetNotFound(std::string_view name) {
+  return "Non \xE8 stato trovato il bvDataset: " + std::string(name);
+}
+
+inline std::string addInNotFound(std::string_view className) {
+  return "Oggetto non trovato : " + std::string(className) +
+         ".\n\rUn componente avanzato presente nel report, \n\rnon \xE8 stato inserito nel programma che ne fa uso.";
+}
+
+// The page index of an object record is one byte.
+inline std::string objectsBeyondPageLimit(int page) {
+  return "Impossibile salvare il report: la pagina " + std::to_string(page) +
+         " contiene oggetti, ma un modello pu\xF2 contenere oggetti solo nelle prime 256 pagine.";
+}
+
+inline std::string tooManyAddIns(std::string_view className) {
+  return "Impossibile registrare l'oggetto avanzato " + std::string(className) +
+         ": sono ammessi al massimo 32 oggetti avanzati.";
+}
+
+// A component found by name is not of the class the template needs.
+inline std::string invalidTypecast(std::string_view component) {
+  return "Conversione di tipo non valida: " + std::string(component);
+}
+
+inline const std::string unknownPictureFormat = "Formato immagine sconosciuto.";
+inline const std::string defaultPrinter = "Stampante predefinita";
+inline const std::string customPaper = "Personalizzato";
+
+inline std::string listIndexOutOfBounds(int index) {
+  return "Indice della lista fuori dai limiti (" + std::to_string(index) + ")";
+}
+
+}  // namespace bevaro::msg

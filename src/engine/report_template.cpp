@@ -1,0 +1,213 @@
+#include "engine/report.h"
+
+#include "data/data_set.h"
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/object_factory.h"
+#include "engine/report_messages.h"
+#include "engine/view.h"
+#include "platform/errors.h"
+#include "platform/registry.h"
+#include "platform/stream.h"
+#include "platform/ui_services.h"
+
+namespace bevaro {
+
+namespace {
+
+// What changed from one template version to the next.
+constexpr int kFirstVersion = 21;
+constexpr int kFirstDataSourceVersion = 23;  // data-source block, interleave options
+constexpr int kFirstFilterVersion = 27;      // data-source filter
+constexpr int kLastReservedVersion = 28;     // reserved header word and list
+constexpr int kOldDataBandCheckVersion = 22;
+// The page index of an object record is one byte.
+constexpr int kAddressablePages = 256;
+
+enum RecordTag : std::uint8_t { tagPage = 255, tagValues = 254 };
+
+void warn(const std::string& text) { uiServices().MessageBox(text, msg::captionWarning, MessageIcon::Warning); }
+
+std::string datasetReference(const TbvDBDataSet& ds) {
+  const DataSet* d = ds.DataSetComponent();
+  if (!d) return {};
+  return (d->Owner() ? d->Owner()->Name() : std::string()) + "." + d->Name();
+}
+
+}  // namespace
+
+void TbvReport::LoadFromStream(Stream& s) {
+  CurReport = this;
+  TemplateOrigin = s.Position();
+  try {
+    readTemplate(s);
+  } catch (...) {
+    // A refusal in the header or data-source block still leaves a usable report.
+    if (Pages.Count() == 0) Pages.Add();
+    throw;
+  }
+  if (Pages.Count() == 0) Pages.Add();
+  if (TemplateVersion <= kOldDataBandCheckVersion) checkDataBands();
+}
+
+void TbvReport::readTemplate(Stream& s) {
+  try {
+    std::uint8_t first = s.ReadU8();
+    int version = first;
+    if (first < kFirstVersion) {
+      version = kFirstVersion;  // no version byte: the template starts here
+      s.Seek(TemplateOrigin);
+    }
+    TemplateVersion = version;
+    Pages.Clear();
+    if (version >= kFirstDataSourceVersion) readDataSources(s, version);
+    readTemplateBody(s, version);
+  } catch (const StreamError&) {
+    // Cut short before the pages: as damaged as a cut anywhere else.
+    recoverFromDamage();
+  }
+}
+
+void TbvReport::readDataSources(Stream& s, int version) {
+  std::int32_t count = s.ReadI32();
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint8_t kind = s.ReadU8();
+    std::string reference, filter;
+    bool filtered = false;
+    if (kind != 0) {
+      reference = s.ReadShortString();
+      if (version >= kFirstFilterVersion) {
+        filtered = s.ReadU8() == 1;
+        filter = s.ReadShortString();
+      }
+    }
+    std::string name = s.ReadShortString();
+    std::uint8_t rangeBegin = s.ReadU8();
+    std::uint8_t rangeEnd = s.ReadU8();
+    s.ReadU16();
+    std::int32_t rangeEndCount = s.ReadI32();
+
+    std::unique_ptr<TbvDataset> ds;
+    if (kind == 0) {
+      ds = std::make_unique<TbvDataset>();
+    } else {
+      Component* found = FindDataSetComponent(reference);
+      if (!found) {
+        warn(msg::datasetNotFound(reference));
+        continue;
+      }
+      auto* dataSet = dynamic_cast<DataSet*>(found);
+      if (!dataSet) throw Error(msg::invalidTypecast(found->Name()));
+      auto db = std::make_unique<TbvDBDataSet>();
+      db->SetDataSet(dataSet);
+      db->Filtered = filtered;
+      db->Filter = filter;
+      ds = std::move(db);
+    }
+    ds->SetName(name);
+    ds->RangeBegin = static_cast<TRangeBegin>(rangeBegin);
+    ds->RangeEnd = static_cast<TRangeEnd>(rangeEnd);
+    ds->RangeEndCount = rangeEndCount;
+    AddLoadedDataset(std::move(ds));
+  }
+}
+
+void TbvReport::readTemplateBody(Stream& s, int version) {
+  try {
+    Pages.Clear();
+    if (version <= kLastReservedVersion) s.ReadI16();
+    DoublePass = s.ReadI16();
+    InterleavePages = version >= kFirstDataSourceVersion ? s.ReadI16() : 0;
+    InterleavedNumbering = version >= kFirstDataSourceVersion ? s.ReadI16() : 0;
+    if (version <= kLastReservedVersion) readStringLines(s, version);
+    while (s.Position() < s.Size()) {
+      std::uint8_t tag = s.ReadU8();
+      if (tag == tagPage) {
+        Pages.Add().LoadFromStream(s, version);
+      } else if (tag == tagValues) {
+        Values.ReadBinaryData(s);
+        readStringList(s, Variables, version);
+      } else if (tag <= okAddIn) {
+        std::string className;
+        if (tag == okAddIn) {
+          readStringList(s, ScratchList, version);
+          if (ScratchList.Count() > 0) className = ScratchList[0];
+        }
+        int pageIndex = s.ReadU8();
+        auto view = CreateObject(tag, className);
+        if (!view) throw StreamError("Tipo di oggetto sconosciuto nel modello (" + std::to_string(tag) + ")");
+        TbvView& placed = *Pages.Pages(pageIndex).Objects.emplace_back(std::move(view));
+        placed.LoadFromStream(s);
+      } else {
+        break;  // an end tag: the rest of the stream is not the template's
+      }
+    }
+  } catch (...) {
+    recoverFromDamage();
+  }
+}
+
+void TbvReport::recoverFromDamage() {
+  uiServices().MessageBox(msg::templateLoadFailed, msg::captionError, MessageIcon::Error);
+  FreeDatasets();
+  Pages.Clear();
+  Pages.Add();
+}
+
+void TbvReport::checkDataBands() {
+  for (int p = 0; p < Pages.Count(); ++p)
+    for (const auto& v : Pages.Pages(p).Objects) {
+      if (v->Kind != okBand || !v->IsDataBand()) continue;
+      Component* found = Owner() ? Owner()->FindComponent(v->AuxText) : nullptr;
+      if (!found) found = FindGlobalComponent(v->AuxText);
+      if (!found) {
+        warn(msg::datasetNotFound(v->AuxText));
+        continue;
+      }
+      if (!dynamic_cast<TbvDataset*>(found)) throw Error(msg::invalidTypecast(found->Name()));
+    }
+}
+
+void TbvReport::SaveToStream(Stream& s) {
+  for (int p = kAddressablePages; p < Pages.Count(); ++p)
+    if (!Pages.Pages(p).Objects.empty()) throw Error(msg::objectsBeyondPageLimit(p + 1));
+  TemplateVersion = kCurrentTemplateVersion;
+  TemplateOrigin = s.Position();
+  s.WriteU8(kCurrentTemplateVersion);
+
+  s.WriteI32(Datasets.Count());
+  for (const auto& entry : Datasets) {
+    const auto* db = dynamic_cast<const TbvDBDataSet*>(entry.Object);
+    s.WriteU8(db ? 1 : 0);
+    if (db) {
+      s.WriteShortString(datasetReference(*db));
+      s.WriteU8(db->Filtered ? 1 : 0);
+      s.WriteShortString(db->Filter);
+    }
+    s.WriteShortString(entry.Object->Name());
+    s.WriteU8(entry.Object->RangeBegin);
+    s.WriteU8(entry.Object->RangeEnd);
+    s.WriteU16(0);
+    s.WriteI32(entry.Object->RangeEndCount);
+  }
+
+  s.WriteI16(DoublePass);
+  s.WriteI16(InterleavePages);
+  s.WriteI16(InterleavedNumbering);
+  for (int p = 0; p < Pages.Count(); ++p) {
+    s.WriteU8(tagPage);
+    Pages.Pages(p).SaveToStream(s);
+  }
+  for (int p = 0; p < Pages.Count(); ++p)
+    for (const auto& v : Pages.Pages(p).Objects) {
+      s.WriteU8(v->Kind);
+      if (v->Kind == okAddIn) writeStringLines(s, {v->ClassName()});
+      s.WriteU8(static_cast<std::uint8_t>(p));
+      v->SaveToStream(s);
+    }
+  s.WriteU8(tagValues);
+  Values.WriteBinaryData(s);
+  writeStringList(s, Variables);
+}
+
+}  // namespace bevaro

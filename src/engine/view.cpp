@@ -1,0 +1,229 @@
+#include "engine/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/report.h"
+#include "graphics/canvas.h"
+#include "platform/locale.h"
+#include "platform/stream.h"
+#include "platform/text.h"
+
+namespace bevaro {
+
+namespace {
+
+// Templates before version 24 were laid out at 1088 units where later ones use 1123.
+constexpr int kFirstUnscaledVersion = 24;
+// Name and visibility are part of the record from this version on.
+constexpr int kFirstNamedVersion = 23;
+
+// Halves go to even; a value that would leave the 32-bit range stays at its edge.
+int scaleOldUnits(int v) {
+  double scaled = std::nearbyint(v * 1123.0 / 1088.0);
+  return static_cast<int>(std::clamp(scaled, double(INT32_MIN), double(INT32_MAX)));
+}
+
+}  // namespace
+
+std::int32_t defaultFormatCode() {
+  return 512 + static_cast<unsigned char>(formatSettings().DecimalSeparator);
+}
+
+TbvView::TbvView(TbvReport* report) : Report(report), Format(defaultFormatCode()) {}
+
+TbvView::~TbvView() {
+  // A data band frees the data source the template created for it.
+  if (!CurReport || Kind != okBand || !isDataBandType(FrameFlags & 0xFF)) return;
+  int index;
+  if (!CurReport->Datasets.Find(AuxText, index)) return;
+  TbvDataset* ds = CurReport->Datasets.Objects(index);
+  if (ds->Owner()) CurReport->Datasets.Delete(index);
+  else CurReport->FreeLoadedDataset(ds);
+}
+
+void TbvView::AssignFreeName(const std::string& base) {
+  for (int n = 1;; ++n) {
+    std::string candidate = base + std::to_string(n);
+    if (!FindObject(Report, candidate, this)) {
+      Name = candidate;
+      return;
+    }
+  }
+}
+
+TbvView* FindObject(const TbvReport* report, const std::string& name, const TbvView* except) {
+  if (!report) return nullptr;
+  std::string wanted = upperAscii(name);
+  for (int p = 0; p < report->Pages.Count(); ++p)
+    for (const auto& v : report->Pages.Pages(p).Objects)
+      if (v.get() != except && upperAscii(v->Name) == wanted) return v.get();
+  return nullptr;
+}
+
+void TbvView::Assign(const TbvView& source) {
+  Kind = source.Kind;
+  Selected = source.Selected;
+  Left = source.Left;
+  Top = source.Top;
+  Width = source.Width;
+  Height = source.Height;
+  Flags = source.Flags;
+  FrameFlags = source.FrameFlags;
+  FrameWidth = source.FrameWidth;
+  FrameColor = source.FrameColor;
+  ReservedWord = source.ReservedWord;
+  FillColor = source.FillColor;
+  Format = source.Format;
+  AuxText = source.AuxText;
+  Memo.Assign(source.Memo);
+  Visible = source.Visible;
+  if (!FindObject(Report, source.Name, this)) Name = source.Name;
+}
+
+void TbvView::CalcDrawRect() {
+  int w = FrameWidth;
+  int inner = (w - 1) / 2, outer = w / 2;
+  GapX = outer + 2;
+  GapY = outer / 2 + 1;
+  int l = Left, t = Top, r = Left + Width, b = Top + Height;
+  if (FrameFlags & frRight) r -= outer;
+  if (FrameFlags & frBottom) b -= outer;
+  if (FrameFlags & frLeft) l += inner;
+  if (FrameFlags & frTop) t += inner;
+  DrawRect = {l, t, r + 1, b + 1};
+}
+
+void TbvView::StartDrawing(bevaro::Canvas& canvas) {
+  Canvas = &canvas;
+  CurView = this;
+}
+
+void TbvView::DrawBackground() {
+  if (FirstPass || !Canvas) return;
+  if (OutputMode == kPrintOutput && FillColor == clNone) return;
+  Color color = FillColor;
+  if (OutputMode == kDesignOutput && FillColor == clNone) color = clWhite;
+  Canvas->Brush.Color = color;
+  Canvas->Brush.Style = bsSolid;
+  if (OutputMode == kDesignOutput) Canvas->FillRect(DrawRect);
+  else Canvas->FillRect({Left, Top, Left + Width, Top + Height});
+}
+
+void TbvView::DrawFrame() {
+  if (FirstPass || !Canvas) return;
+  int bits = FrameFlags & frAll;
+  if (OutputMode == kPrintOutput && bits == 0) return;
+  auto& c = *Canvas;
+  c.Pen.Width = FrameWidth;
+  c.Pen.Color = FrameColor;
+  c.Pen.Style = psSolid;
+  c.Brush.Style = bsClear;
+  int x = Left, y = Top, w = Width, h = Height;
+  auto line = [&c](int x1, int y1, int x2, int y2) {
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+  };
+  if (bits == 0) {
+    // Corner marks show where a frameless object lies on a design view.
+    c.Pen.Color = clBlack;
+    c.Pen.Width = 1;
+    line(x, y + 3, x, y);
+    line(x, y, x + 4, y);
+    line(x, y + h - 4, x, y + h - 1);
+    line(x, y + h - 1, x + 4, y + h - 1);
+    line(x + w - 4, y, x + w - 1, y);
+    line(x + w - 1, y, x + w - 1, y + 4);
+    line(x + w - 4, y + h - 1, x + w - 1, y + h - 1);
+    line(x + w - 1, y + h - 1, x + w - 1, y + h - 5);
+    return;
+  }
+  if (bits == frAll) {
+    c.Rectangle(x, y, x + w + 1, y + h + 1);
+    return;
+  }
+  if (bits & frRight) line(x + w, y, x + w, y + h);
+  if (bits & frLeft) line(x, y, x, y + h);
+  if (bits & frBottom) line(x, y + h, x + w, y + h);
+  if (bits & frTop) line(x, y, x + w, y);
+}
+
+void TbvView::DrawRedCross() {
+  if (!Canvas) return;
+  auto& c = *Canvas;
+  c.Pen.Color = clRed;
+  c.Pen.Width = 2;
+  c.Pen.Style = psSolid;
+  c.MoveTo(Left, Top);
+  c.LineTo(Left + Width, Top + Height);
+  c.MoveTo(Left + Width, Top);
+  c.LineTo(Left, Top + Height);
+}
+
+ClipArea TbvView::ClipRegion(bool grow) const {
+  unsigned half = static_cast<unsigned>(FrameWidth) / 2;
+  unsigned halfBelow = static_cast<unsigned>(FrameWidth - 1) / 2;
+  int l = Left - ((FrameFlags & frLeft) ? static_cast<int>(half) : 0);
+  int t = Top - ((FrameFlags & frTop) ? static_cast<int>(half) : 0);
+  int r = Left + Width + 1 + ((FrameFlags & frRight) ? static_cast<int>(halfBelow) : 0);
+  int b = Top + Height + 1 + ((FrameFlags & frBottom) ? static_cast<int>(halfBelow) : 0);
+  if (grow) {
+    l -= 10;
+    t -= 10;
+    r += 10;
+    b += 10;
+  }
+  return {Rect{l, t, r, b}};
+}
+
+void TbvView::LoadFromStream(Stream& s) {
+  Left = s.ReadI32();
+  Top = s.ReadI32();
+  Width = s.ReadI32();
+  Height = s.ReadI32();
+  Flags = s.ReadU16();
+  FrameFlags = s.ReadU16();
+  FrameWidth = s.ReadI32();
+  FrameColor = s.ReadU32();
+  ReservedWord = s.ReadU16();
+  FillColor = s.ReadU32();
+  Format = s.ReadI32();
+  readStringList(s, ScratchList, TemplateVersion);
+  AuxText = ScratchList.Count() > 0 ? ScratchList[0] : std::string();
+  readStringList(s, Memo, TemplateVersion);
+  if (TemplateVersion >= kFirstNamedVersion) {
+    Visible = s.ReadU8() != 0;
+    Name = s.ReadShortString();
+  }
+  if (TemplateVersion < kFirstUnscaledVersion) {
+    Left = scaleOldUnits(Left);
+    Top = scaleOldUnits(Top);
+    Width = scaleOldUnits(Width);
+    Height = scaleOldUnits(Height);
+  }
+}
+
+void TbvView::SaveToStream(Stream& s) const {
+  s.WriteI32(Left);
+  s.WriteI32(Top);
+  s.WriteI32(Width);
+  s.WriteI32(Height);
+  s.WriteU16(Flags);
+  s.WriteU16(FrameFlags);
+  s.WriteI32(FrameWidth);
+  s.WriteU32(FrameColor);
+  s.WriteU16(ReservedWord);
+  s.WriteU32(FillColor);
+  s.WriteI32(Format);
+  ScratchList.Clear();
+  ScratchList.Add(AuxText);
+  writeStringList(s, ScratchList);
+  writeStringList(s, Memo);
+  s.WriteU8(Visible ? 1 : 0);
+  s.WriteShortString(Name);
+}
+
+}  // namespace bevaro
