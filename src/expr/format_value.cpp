@@ -1,0 +1,99 @@
+#include "expr/format_value.h"
+
+#include <cmath>
+#include <exception>
+
+#include "platform/convert.h"
+
+namespace bevaro {
+
+DisplayFormat DisplayFormat::unpack(std::int32_t code) {
+  const auto bits = static_cast<std::uint32_t>(code);
+  return DisplayFormat{static_cast<int>(bits >> 24 & 0x0F), static_cast<int>(bits >> 16 & 0xFF),
+                       static_cast<int>(bits >> 8 & 0xFF), static_cast<char>(bits & 0xFF)};
+}
+
+std::int32_t DisplayFormat::pack() const {
+  const std::uint32_t bits = static_cast<std::uint32_t>(Kind & 0x0F) << 24 |
+                             static_cast<std::uint32_t>(SubIndex & 0xFF) << 16 |
+                             static_cast<std::uint32_t>(Decimals & 0xFF) << 8 |
+                             static_cast<unsigned char>(Separator);
+  return static_cast<std::int32_t>(bits);
+}
+
+namespace {
+
+// A date-time without a format of its own: the date, the time, or both.
+std::string dateTimeText(double serial, const FormatSettings& fs) {
+  const double day = std::trunc(serial);
+  if (day == 0) return serial == 0 ? std::string() : FormatDateTime("hh:nn:ss", serial, fs);
+  return FormatDateTime(serial == day ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", serial, fs);
+}
+
+std::string numberText(const Variant& value, const DisplayFormat& f, std::string_view pattern,
+                       FormatSettings fs) {
+  if (value.isString()) return value.asString();
+  // A code without a separator (never written by the dialog) keeps the locale's.
+  if (f.Separator != 0) fs.DecimalSeparator = f.Separator;
+  const double x = toReal(value);
+  switch (f.SubIndex) {
+    case 0: return FormatFloat("0.##", x, fs);
+    case 1: return FloatToStrF(x, FloatFormat::Fixed, 10, f.Decimals, fs);
+    case 2: return FormatFloat("0,.##", x, fs);
+    case 3: return FloatToStrF(x, FloatFormat::Number, 10, f.Decimals, fs);
+    case kCustomFormat: return FormatFloat(pattern, x, fs);
+    default: return {};
+  }
+}
+
+std::string patternText(const Variant& value, int subIndex, std::string_view pattern,
+                        const std::array<std::string_view, 4>& patterns, const FormatSettings& fs) {
+  if (subIndex == kCustomFormat) return FormatDateTime(pattern, toDateTime(value), fs);
+  if (subIndex < 0 || subIndex >= static_cast<int>(patterns.size())) return {};
+  return FormatDateTime(patterns[subIndex], toDateTime(value), fs);
+}
+
+std::string booleanText(const Variant& value, int subIndex) {
+  if (subIndex == 1) return StrToInt(toText(value)) != 0 ? "Si" : "No";
+  if (subIndex != 0 && subIndex != 2) return {};
+  // Any value but 0 is true, as it is for "Si/No".
+  return std::string(BooleanTexts[subIndex][toInteger(value) != 0 ? 1 : 0]);
+}
+
+std::string formatByKind(const Variant& value, const DisplayFormat& f, std::string_view pattern,
+                         const FormatSettings& fs) {
+  switch (f.Kind) {
+    case fkText:
+      return value.kind() == VarKind::DateTime ? dateTimeText(value.asReal(), fs) : toText(value);
+    case fkNumber: return numberText(value, f, pattern, fs);
+    case fkDate: return patternText(value, f.SubIndex, pattern, DateFormats, fs);
+    case fkTime: return patternText(value, f.SubIndex, pattern, TimeFormats, fs);
+    case fkBoolean: return booleanText(value, f.SubIndex);
+    default: return {};
+  }
+}
+
+std::string ownText(const Variant& value) {
+  try {
+    return toText(value);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string FormatValue(const Variant& Value, std::int32_t FormatCode, std::string_view FormatText) {
+  if (Value.isNull() || Value.isEmpty()) return {};
+  // The conversions get their own copy of the settings, so the process-wide
+  // ones stay as they are however formatting ends. Times always show colons.
+  FormatSettings fs = formatSettings();
+  fs.TimeSeparator = ':';
+  try {
+    return formatByKind(Value, DisplayFormat::unpack(FormatCode), FormatText, fs);
+  } catch (const std::exception&) {
+    return ownText(Value);
+  }
+}
+
+}  // namespace bevaro
