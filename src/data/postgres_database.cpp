@@ -21,11 +21,13 @@ struct ResultClear {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultClear>;
 
-std::string errorOf(PGconn* conn) {
-  std::string e = PQerrorMessage(conn);
+std::string trimmed(const char* message) {
+  std::string e = message ? message : "";
   while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) e.pop_back();
   return fromUtf8(e);
 }
+
+std::string errorOf(PGconn* conn) { return trimmed(PQerrorMessage(conn)); }
 
 bool succeeded(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
@@ -106,19 +108,25 @@ class PostgresQuery : public Query {
       pointers.push_back(values[i].isNull() || values[i].isEmpty() ? nullptr : texts[i].c_str());
     // A failed statement spoils the session's transaction; the savepoint keeps
     // the other datasets' cursors alive.
-    exec("SAVEPOINT bevaro_run");
+    PQclear(PQexec(m_conn, "SAVEPOINT bevaro_run"));
     const std::string declare = "DECLARE " + m_cursor + " SCROLL CURSOR FOR " + toUtf8(m_numbered.Sql);
     ResultPtr r(PQexecParams(m_conn, declare.c_str(), static_cast<int>(pointers.size()), nullptr, pointers.data(),
                              nullptr, nullptr, 0));
     if (!succeeded(r.get())) {
       const std::string reason = errorOf(m_conn);
-      exec("ROLLBACK TO SAVEPOINT bevaro_run");
+      PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT bevaro_run; RELEASE SAVEPOINT bevaro_run"));
       throw Error(msg::sqlError(m_dataSet, reason));
     }
-    exec("RELEASE SAVEPOINT bevaro_run");
+    PQclear(PQexec(m_conn, "RELEASE SAVEPOINT bevaro_run"));
     m_open = true;
     m_count = -1;
-    ResultPtr first = fetchFrom(0);
+    ResultPtr first;
+    try {
+      first = fetchFrom(0);
+    } catch (const Error&) {
+      Close();
+      throw;
+    }
     std::vector<ColumnInfo> columns;
     m_types.clear();
     for (int i = 0; i < PQnfields(first.get()); ++i) {
@@ -143,7 +151,7 @@ class PostgresQuery : public Query {
 
   int Count() override {
     if (m_count < 0) {
-      ResultPtr r = exec("MOVE ABSOLUTE 0 IN " + m_cursor + "; MOVE FORWARD ALL IN " + m_cursor);
+      ResultPtr r = guarded("MOVE ABSOLUTE 0 IN " + m_cursor + "; MOVE FORWARD ALL IN " + m_cursor);
       m_count = std::atoi(PQcmdTuples(r.get()));
     }
     return m_count;
@@ -156,14 +164,31 @@ class PostgresQuery : public Query {
   }
 
  private:
-  ResultPtr exec(const std::string& command) {
-    ResultPtr r(PQexec(m_conn, command.c_str()));
-    if (!succeeded(r.get())) throw Error(msg::sqlError(m_dataSet, errorOf(m_conn)));
-    return r;
+  // Runs commands inside a savepoint, so that a failure (a query that fails
+  // only when its rows are fetched) leaves the session and the other cursors
+  // usable. Returns the last result that carries rows or a count.
+  ResultPtr guarded(const std::string& commands) {
+    const std::string text = "SAVEPOINT bevaro_step; " + commands + "; RELEASE SAVEPOINT bevaro_step";
+    if (!PQsendQuery(m_conn, text.c_str())) throw Error(msg::sqlError(m_dataSet, errorOf(m_conn)));
+    ResultPtr kept;
+    std::string error;
+    while (PGresult* raw = PQgetResult(m_conn)) {
+      ResultPtr r(raw);
+      if (!succeeded(r.get())) {
+        if (error.empty()) error = trimmed(PQresultErrorMessage(r.get()));
+      } else if (PQresultStatus(r.get()) == PGRES_TUPLES_OK || std::string_view(PQcmdStatus(r.get())).starts_with("MOVE")) {
+        kept = std::move(r);
+      }
+    }
+    if (!error.empty()) {
+      PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT bevaro_step; RELEASE SAVEPOINT bevaro_step"));
+      throw Error(msg::sqlError(m_dataSet, error));
+    }
+    return kept;
   }
 
   ResultPtr fetchFrom(int start) {
-    return exec("MOVE ABSOLUTE " + std::to_string(start) + " IN " + m_cursor + "; FETCH FORWARD " +
+    return guarded("MOVE ABSOLUTE " + std::to_string(start) + " IN " + m_cursor + "; FETCH FORWARD " +
                 std::to_string(RowWindow::kCapacity) + " FROM " + m_cursor);
   }
 

@@ -43,7 +43,8 @@ std::string prepareServer() {
         CREATE TABLE orders(id integer PRIMARY KEY, customer_id integer, day date, amount numeric(10,2), scan bytea);
         INSERT INTO orders VALUES (1, 1, '2026-01-10', 10.5, '\x424d'), (2, 1, '2026-02-11', 20, NULL),
                                   (3, 3, '2026-03-12', 30, NULL), (4, 3, '2026-04-13', 40, NULL);
-        CREATE TABLE numbers AS SELECT generate_series(1, 600) AS n;)");
+        CREATE TABLE numbers AS SELECT generate_series(1, 600) AS n;
+        CREATE SEQUENCE counter;)");
     return e;
   }();
   return failure;
@@ -109,9 +110,11 @@ TEST_F(Postgres, RefusesBadSqlAndWritesAndKeepsOtherCursors) {
     auto bad = query("Bad", sql);
     EXPECT_THROW(bad->Open(), Error) << sql;
   }
-  auto write = query("Bad", "DELETE FROM customers RETURNING id");
+  // Only a query can stand in a cursor; a query with a side effect meets the read-only session.
+  auto write = query("Bad", "SELECT nextval('counter')");
   try {
     write->Open();
+    ADD_FAILURE() << "a writing query ran";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("read-only transaction"), std::string::npos) << e.what();
   }

@@ -19,7 +19,7 @@ inline std::string makeDatabase(const std::string& name, const std::string& scri
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
   char* error = nullptr;
-  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
+  const int rc = sqlite3_exec(db, ("BEGIN;" + script + ";COMMIT;").c_str(), nullptr, nullptr, &error);
   std::string message = error ? error : "";
   sqlite3_free(error);
   sqlite3_close(db);
