@@ -116,8 +116,11 @@ TEST(StrToDate, DayMonthYearWithTheCenturyWindow) {
       {"99999999999/1/2001", std::nullopt},
   };
   for (const auto& c : cases) {
-    if (c.Out) EXPECT_EQ(StrToDate(c.In), *c.Out) << "row '" << c.In << "'";
-    else EXPECT_EQ(errorOf([&] { StrToDate(c.In); }), std::string("'") + c.In + "' non \xE8 una data valida");
+    if (c.Out) {
+      EXPECT_EQ(StrToDate(c.In), *c.Out) << "row '" << c.In << "'";
+    } else {
+      EXPECT_EQ(errorOf([&] { StrToDate(c.In); }), std::string("'") + c.In + "' non \xE8 una data valida");
+    }
   }
 }
 
@@ -156,8 +159,11 @@ TEST(StrToTime, HoursMinutesSecondsAndMarkers) {
       {"abc", std::nullopt},
   };
   for (const auto& c : cases) {
-    if (c.Out) EXPECT_DOUBLE_EQ(StrToTime(c.In), *c.Out) << "row '" << c.In << "'";
-    else EXPECT_EQ(errorOf([&] { StrToTime(c.In); }), std::string("'") + c.In + "' non \xE8 un orario valido");
+    if (c.Out) {
+      EXPECT_DOUBLE_EQ(StrToTime(c.In), *c.Out) << "row '" << c.In << "'";
+    } else {
+      EXPECT_EQ(errorOf([&] { StrToTime(c.In); }), std::string("'") + c.In + "' non \xE8 un orario valido");
+    }
   }
 }
 
