@@ -108,6 +108,7 @@ Variant ExpressionParser::parseOperand(std::size_t expressionStart, bool afterOp
   skipBlanks();
   if (atEnd()) throw Error(msg::unknownIdentifier(restFrom(expressionStart)));
 
+  const std::size_t operandStart = m_pos;
   const char c = current();
   // A sign right after a binary operator belongs to the operand: 2*-3 is -6.
   if (afterOperator && (c == '-' || c == '+')) {
@@ -150,7 +151,8 @@ Variant ExpressionParser::parseOperand(std::size_t expressionStart, bool afterOp
     }
   }
   // A leading sign is read as 0 followed by a binary operator: -5 is 0 - 5.
-  if (value.isEmpty() && !atEnd() && (current() == '-' || current() == '+')) return Variant(0);
+  // Only where the operand starts: an unknown name before a sign stays unknown.
+  if (value.isEmpty() && m_pos == operandStart && (c == '-' || c == '+')) return Variant(0);
   if (value.isEmpty()) throw Error(msg::unknownIdentifier(restFrom(expressionStart)));
   return value;
 }
