@@ -1,10 +1,128 @@
+// How a memo draws for one call of band output: whether its text is expanded,
+// laid out, measured, highlighted and painted, by DrawMode.
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "engine/band.h"
+#include "engine/context.h"
+#include "engine/draw_messages.h"
+#include "engine/memo_layout.h"
 #include "engine/memo_view.h"
+#include "engine/preparation_error.h"
+#include "engine/report.h"
+#include "engine/report_expansion.h"
+#include "expr/expr.h"
 
 namespace bevaro {
 
-// Placeholders until memo drawing and text expansion are built.
-void TbvMemoView::Draw(bevaro::Canvas& canvas) { (void)canvas; }
+namespace {
 
-void TbvMemoView::ExpandMemo() { WorkMemo.Assign(Memo); }
+bool printing() { return OutputMode == kPrintOutput; }
+
+/// True when the highlight condition's value equals 1.
+bool conditionHolds(const Variant& value) {
+  Variant equal = applyOperator(VarOp::Eq, value, Variant(1));
+  return equal.kind() == VarKind::Boolean && equal.asBoolean();
+}
+
+}  // namespace
+
+void TbvMemoView::ExpandMemo() {
+  WorkMemo.Clear();
+  TbvReport* report = Report ? Report : CurReport;
+  for (const auto& line : Memo) {
+    std::string text = line.Text;
+    if (printing() && report) ExpandReportLine(*report, text);
+    WorkMemo.Add(text);
+  }
+}
+
+void TbvMemoView::Draw(bevaro::Canvas& canvas) {
+  TextHeight = 0;
+  if (printing() && !Visible) return;  // an invisible memo leaves no trace in prepared pages
+  StartDrawing(canvas);
+
+  // Flags, the highlight mark and the highlighted attributes are the same after
+  // every call as before it, even when expansion or layout throws.
+  struct Attributes {
+    unsigned Style;
+    Color FontColor, Fill;
+  };
+  struct Restore {
+    TbvMemoView& m;
+    std::uint16_t flags = m.Flags;
+    std::optional<Attributes> applied{};
+    bool restoreHighlight = false;
+    ~Restore() {
+      if (applied) {
+        m.Font.Style = applied->Style;
+        m.Font.Color = applied->FontColor;
+        m.FillColor = applied->Fill;
+      }
+      if (restoreHighlight) m.UseHighlight = m.m_savedUseHighlight ? -1 : 0;
+      m.Flags = flags;
+    }
+  } restore{*this};
+
+  if (!(DrawMode == dmDrawPart && printing())) FirstLine = 0;
+  if (DrawMode == dmDraw || DrawMode == dmMeasure) m_savedUseHighlight = UseHighlight != 0;
+
+  bool expand = !(printing() && (DrawMode == dmDrawMeasured || DrawMode == dmDrawPart));
+  if (expand && printing() && Report && Report->HasBlobFields) {
+    // A first line naming a blob field brings the field's text, which is not expanded.
+    WorkMemo.Assign(Memo);
+    const std::string first = WorkMemo.Count() > 0 ? WorkMemo[0] : std::string();
+    LoadBlobReference(*Report, WorkMemo, *this);
+    if (WorkMemo.Count() > 0 && WorkMemo[0] != first) expand = false;
+  }
+  if (expand) ExpandMemo();
+
+  if (printing() && DrawMode != dmMeasure) {
+    restore.restoreHighlight = true;
+    if (UseHighlight != 0) {
+      try {
+        Variant value;
+        EvaluateExpression(HighlightExpr, value);
+        if (conditionHolds(value)) {
+          restore.applied = Attributes{Font.Style, Font.Color, FillColor};
+          Font.Style = Highlight.FontStyle;
+          Font.Color = Highlight.FontColor;
+          FillColor = Highlight.FillColor;
+        } else {
+          UseHighlight = 0;
+        }
+      } catch (const std::exception&) {
+        ReportPreparationError(msg::highlightFailed);
+      }
+    }
+  }
+
+  CalcDrawRect();
+  if (WorkMemo.Count() > 0) {
+    if (DrawMode == dmDraw || DrawMode == dmMeasure) PrepareLines(*this, canvas);
+    if (DrawMode != dmMeasure) {
+      DrawBackground();
+      DrawFrame();
+      if (!FirstPass) DrawLines(*this, canvas);
+    }
+  } else if (DrawMode != dmMeasure) {
+    // An empty stretched memo grows in proportion to its stretched band.
+    const TbvBand* band = ParentBand;
+    if (Memo.Count() == 0 && IsStretched() && SavedHeight == Height && band && band->Stretched && band->DY != 0) {
+      Height = static_cast<int>(roundHalfEven(static_cast<double>(Height) * band->StretchedHeight / band->DY));
+      DrawBackground();
+      DrawFrame();
+      Height = SavedHeight;
+    } else {
+      DrawBackground();
+      DrawFrame();
+    }
+  }
+  if (DrawMode == dmMeasure && IsStretched()) BandBottom = std::max(BandBottom, Top + TextHeight + 2);
+  if (!Visible) DrawRedCross();
+  if (DrawMode == dmMeasure) MeasuredHeight = TextHeight;
+}
 
 }  // namespace bevaro

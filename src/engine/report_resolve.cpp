@@ -1,12 +1,152 @@
+// What a name in an expression stands for: value mappings first, then PI,
+// fields of the data sources, the special variables, and last the host's own
+// functions.
+
+#include <array>
+#include <numbers>
+#include <string_view>
+
+#include "data/data_set.h"
+#include "data/field.h"
+#include "engine/band.h"
+#include "engine/context.h"
+#include "engine/field_reference.h"
+#include "engine/pages.h"
+#include "engine/preparation_error.h"
 #include "engine/report.h"
+#include "expr/expr.h"
+#include "expr/function_context.h"
+#include "expr/functions.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
-// Placeholder until name resolution is built: every name is unknown.
+namespace {
+
+/// The special variables in the order a value mapping of kind 2 selects them;
+/// index 1 marks an expression mapping and has no keyword.
+constexpr std::array<std::string_view, 9> kSpecialKeywords = {
+    "PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
+constexpr int kExpressionMapping = 1;
+
+/// The function library's view of the report: errors go to the preparation
+/// error report. Statistics need the run-time bands' aggregate stores; until a
+/// preparation supplies them they behave as in a band without data.
+class ReportFunctionContext : public FunctionContext {
+ public:
+  void ReportError(const std::string& message) override { ReportPreparationError(message); }
+  bool RegisteringAggregates() const override { return AggregateBand != nullptr; }
+  Variant Count(const std::string* argument) override {
+    return forward([&](NoReportContext& c) { return c.Count(argument); });
+  }
+  Variant Aggregate(std::string_view function, const std::string& argument) override {
+    return forward([&](NoReportContext& c) { return c.Aggregate(function, argument); });
+  }
+
+ private:
+  template <class Call>
+  Variant forward(Call call) {
+    NoReportContext plain;
+    Variant v = call(plain);
+    if (!plain.FirstError().empty()) ReportError(plain.FirstError());
+    return v;
+  }
+};
+
+/// The value a field shows: Null reads as 0 in numeric, date and Boolean fields
+/// and as the empty text in string fields; other fields keep Null.
+Variant fieldValue(const Field& field) {
+  const Variant& v = field.Value();
+  if (!v.isNull()) return v;
+  switch (field.Class()) {
+    case FieldClass::Numeric:
+    case FieldClass::DateTime:
+    case FieldClass::Boolean: return Variant(0);
+    case FieldClass::String: return Variant(std::string());
+    default: return v;
+  }
+}
+
+/// The field rule: a field's value, or the name itself when it names a dataset
+/// (alone or with its owner) rather than one of its fields.
+Variant resolveFieldName(const std::string& name, const std::string& upperName) {
+  FieldReference ref = ResolveField(name);
+  if (ref.Field) return fieldValue(*ref.Field);
+  if (ref.DataSet) {
+    std::string dataSetName = upperAscii(ref.DataSet->Name());
+    std::string qualified =
+        ref.DataSet->Owner() ? upperAscii(ref.DataSet->Owner()->Name()) + "." + dataSetName : dataSetName;
+    if (upperName == qualified || upperName == dataSetName) return Variant(upperName);
+  }
+  return {};
+}
+
+Variant specialVariable(std::string_view keyword) {
+  if (keyword == "PAGE#") return Variant(PageNo + 1);
+  if (keyword == "DATE") return Variant::fromDateTime(PrepDate);
+  if (keyword == "TIME") return Variant::fromDateTime(PrepTime);
+  if (keyword == "LINE#") return Variant(CurBand ? CurBand->LineNo : 0);
+  if (keyword == "LINETHROUGH#") return Variant(CurBand ? CurBand->LineThrough : 0);
+  if (keyword == "COLUMN#") return Variant(CurPage ? CurPage->ColumnNo : 0);
+  if (keyword == "CURRENT#") return Variant(CurPage ? CurPage->RecordNo : 0);
+  if (keyword == "TOTALPAGES") return Variant(TotalPages);
+  return {};
+}
+
+/// The variable rules, in order; each runs only while the value is still Empty.
+Variant resolveVariable(TbvReport& report, const std::string& name, std::string upper) {
+  Variant value;
+  TbvValue* mapping = report.Values.FindValue(upper);
+  if (mapping) {
+    if (report.OnGetValue) report.OnGetValue(name, value);
+    if (value.isEmpty()) {
+      if (mapping->ValueKind == 0) {
+        value = Variant::null();
+      } else if (mapping->ValueKind == 1) {
+        std::string fieldName = mapping->DataSetName + ".\"" + mapping->FieldName + "\"";
+        value = resolveFieldName(fieldName, upperAscii(fieldName));
+      } else if (mapping->SpecialIndex == kExpressionMapping) {
+        EvaluateExpression(mapping->FieldName, value);
+      } else if (mapping->SpecialIndex >= 0 && mapping->SpecialIndex < static_cast<int>(kSpecialKeywords.size())) {
+        // The mapping stands for a special variable, which a field of the same name still hides.
+        upper = std::string(kSpecialKeywords[mapping->SpecialIndex]);
+      }
+    }
+  } else if (upper == "PI") {
+    value = Variant(std::numbers::pi);
+  }
+  if (value.isEmpty()) value = resolveFieldName(upper, upper);
+  if (value.isEmpty()) {
+    if (upper == "VALUE" || upper == "VALORE") value = LastValue;
+    else value = specialVariable(upper);
+  }
+  return value;
+}
+
+}  // namespace
+
 void TbvReport::ResolveIdentifier(const std::string& Name, const StringList* Params, Variant& Value) {
-  (void)Name;
-  (void)Params;
-  (void)Value;
+  Value = Variant();
+  if (ErrorFlag) return;
+  const std::string name = trim(Name);
+  const std::string upper = upperAscii(name);
+  if (Params) {
+    ReportFunctionContext context;
+    Value = CallBuiltInFunction(upper, *Params, context);
+  } else {
+    Value = resolveVariable(CurReport ? *CurReport : *this, name, upper);
+  }
+  if (Value.isEmpty()) {
+    // Only the first three arguments reach the host's functions.
+    std::array<Variant, 3> p;
+    for (int i = 0; Params && i < Params->Count() && i < 3; ++i) EvaluateExpression((*Params)[i], p[i]);
+    if (OnUserFunction) {
+      Variant result;
+      OnUserFunction(name, p[0], p[1], p[2], result);
+      if (!result.isEmpty()) Value = result;
+    }
+  }
+  if (Value.kind() == VarKind::Boolean) Value = Variant(Value.asBoolean() ? 1 : 0);
 }
 
 }  // namespace bevaro
