@@ -1,8 +1,12 @@
 #pragma once
 // Data sources (TbvDataset, TbvDBDataSet) and value mappings (TbvValues,
-// TbvValue): their stored fields and how the template stores them.
+// TbvValue): their stored fields, how the template stores them, and how a band
+// walks a data source. A database data source leaves its dataset as it found
+// it: Done undoes exactly what Init changed (opening, disabled controls, the
+// current record).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,29 +35,72 @@ class TbvDataset : public Component {
   ~TbvDataset() override;
   std::string ClassName() const override { return "TbvDataset"; }
 
+  virtual void Init() {}
+  virtual void Done() {}
+  /// RecNo and RecordsPassed to 0, then OnFirst.
+  virtual void First();
+  /// RecNo - 1, then OnPrior.
+  virtual void Prior();
+  /// RecNo + 1 and RecordsPassed + 1, then OnNext.
+  virtual void Next();
+  /// True when a reCount range has passed RangeEndCount records; OnCheckEOF may change the answer.
+  virtual bool Eof();
+
   TRangeBegin RangeBegin = rbFirst;
   TRangeEnd RangeEnd = reLast;
   int RangeEndCount = 0;
+  std::function<void(TbvDataset& sender)> OnFirst, OnNext, OnPrior;
+  std::function<void(TbvDataset& sender, bool& eof)> OnCheckEOF;
+  int RecNo = 0;          // position in the walk: 0 after First
+  int RecordsPassed = 0;  // records passed since First, those the filter skipped included
 };
 
-/// A data source over a dataset component.
+/// A data source over a dataset component, with a record range and a filter.
 class TbvDBDataSet : public TbvDataset {
  public:
   ~TbvDBDataSet() override;
   std::string ClassName() const override { return "TbvDBDataSet"; }
 
-  /// The wrapped dataset, or nullptr; forgotten when that component is destroyed.
+  /// The wrapped dataset as stored, or nullptr; forgotten when that component is destroyed.
   bevaro::DataSet* DataSetComponent() const { return m_dataSet; }
   void SetDataSet(bevaro::DataSet* dataSet);
+  /// The wrapped dataset, setting DataSetError: "Dataset non assegnato: " without
+  /// one (nullptr), "Dataset chiuso: " when it was closed during the walk.
+  bevaro::DataSet* GetDataSet();
+
+  /// Opens the dataset when it is closed (a failure goes to DataSetError),
+  /// remembers its record, disables its controls, and applies the filter.
+  void Init() override;
+  /// Re-enables the controls this data source disabled; puts the dataset back on
+  /// the record it had at Init, or closes it when Init opened it.
+  void Done() override;
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  bool Eof() override;
+  /// With Filtered: skips the records whose Filter gives 0, forward or backward.
+  /// Throws Error "Errore nell'espressione del filtro della banda." when the filter fails.
+  void ApplyFilter(bool forward);
 
   std::string Filter;
   bool Filtered = false;
+
+  bool AtRangeEnd = false;     // the walk came back to the record of Init under reCurrent
+  bool DisableControls = true; // copied from the report before Init
+  bool Opened = false;         // between Init and Done
+  bool WasActive = false;      // the dataset was open before Init
+  bool ControlsWereDisabled = false;
+  std::string DataSetError;    // empty when all is well
+  int StartRecNo = 0;          // the dataset's RecNo at Init
 
  protected:
   void Notification(Component* component, Operation operation) override;
 
  private:
+  void move(bool forward);
+
   bevaro::DataSet* m_dataSet = nullptr;
+  bool m_disabledControls = false;  // Init disabled them, so Done enables them
 };
 
 /// One value mapping: a variable name standing for a field or a special value.
