@@ -15,4 +15,14 @@ std::string unknownPictureKind(int kind) {
   return "Tipo di immagine sconosciuto: " + std::to_string(kind) + ".";
 }
 
+std::string unsupportedPageFormat(const std::string& path) {
+  return "Formato di uscita non supportato: " + path + " (usare .png, .pdf o .svg).";
+}
+
+std::string noPagesToWrite() { return "Nessuna pagina da scrivere."; }
+
+std::string imageNotEncoded(const std::string& format) {
+  return "Impossibile creare l'immagine " + format + ".";
+}
+
 }  // namespace bevaro::msg

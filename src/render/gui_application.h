@@ -1,0 +1,11 @@
+#pragma once
+// Qt's drawing of text needs an application object; headless programs (the
+// command line, tests, benchmarks) get one on the offscreen platform.
+
+namespace bevaro {
+
+/// Creates a QGuiApplication when none exists yet, on the offscreen platform
+/// unless QT_QPA_PLATFORM names another one. It lives until the program ends.
+void ensureGuiApplication();
+
+}  // namespace bevaro
