@@ -35,6 +35,7 @@ class ExprTest : public testing::Test {
   }
 
   Variant eval(std::string_view text) {
+    Names.Context().ClearError();
     Variant v;
     EvaluateExpression(text, v);
     return v;
@@ -50,6 +51,9 @@ class ExprTest : public testing::Test {
     }
     return "no error";
   }
+
+  /// The first message the functions reported during the last evaluation.
+  std::string reported() { return Names.Context().FirstError(); }
 
   StandaloneNames Names;
   std::map<std::string, Variant> Variables{
