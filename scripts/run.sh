@@ -7,3 +7,4 @@ cmake --preset release
 cmake --build --preset release
 bevaro=build/release/src/cli/bevaro
 "$bevaro" --help
+"$bevaro" selfcheck
