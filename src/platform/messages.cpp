@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "platform/text.h"
+
 namespace bevaro::msg {
 
 namespace {
@@ -42,5 +44,35 @@ std::string incompatibleKinds() { return "Tipi di dati incompatibili"; }
 std::string divisionByZero() { return "Divisione per zero"; }
 std::string overflow() { return "Risultato fuori dai limiti numerici"; }
 std::string invalidPowerBase() { return "La base di una potenza deve essere maggiore di zero"; }
+
+std::string readPastEnd() { return "Errore di lettura: fine dei dati raggiunta"; }
+std::string invalidStreamPosition() { return "Posizione non valida nel flusso di dati"; }
+
+std::string cannotOpenFile(std::string_view path, std::string_view reason) {
+  return "Impossibile aprire il file " + fromUtf8(path) + ": " + fromUtf8(reason);
+}
+
+std::string writeFailed(std::string_view path, std::string_view reason) {
+  return "Errore di scrittura nel file " + fromUtf8(path) + ": " + fromUtf8(reason);
+}
+
+std::string invalidFilePosition(std::string_view path) { return "Posizione non valida nel file " + fromUtf8(path); }
+
+std::string cannotReplaceFile(std::string_view path, std::string_view reason) {
+  return "Impossibile scrivere il file " + fromUtf8(path) + ": " + fromUtf8(reason);
+}
+
+std::string storedLineTooLong(std::size_t length, std::size_t limit) {
+  return "Riga di testo troppo lunga nel flusso di dati (" + std::to_string(length) + " caratteri, al massimo " +
+         std::to_string(limit) + ")";
+}
+
+std::string tooManyLines(std::size_t count) {
+  return "Troppe righe da salvare in una lista (" + std::to_string(count) + ", al massimo 65535)";
+}
+
+std::string duplicateLine() { return "La lista non ammette duplicati"; }
+std::string insertIntoSortedList() { return "Operazione non ammessa su una lista ordinata"; }
+std::string listIndexOutOfBounds() { return "Indice della lista fuori dai limiti"; }
 
 }  // namespace bevaro::msg

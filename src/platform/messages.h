@@ -21,4 +21,19 @@ std::string divisionByZero();
 std::string overflow();
 std::string invalidPowerBase();
 
+// Streams and files; paths are UTF-8 file names.
+std::string readPastEnd();
+std::string invalidStreamPosition();
+std::string cannotOpenFile(std::string_view path, std::string_view reason);
+std::string writeFailed(std::string_view path, std::string_view reason);
+std::string invalidFilePosition(std::string_view path);
+std::string cannotReplaceFile(std::string_view path, std::string_view reason);
+std::string storedLineTooLong(std::size_t length, std::size_t limit);
+std::string tooManyLines(std::size_t count);
+
+// String lists.
+std::string duplicateLine();
+std::string insertIntoSortedList();
+std::string listIndexOutOfBounds();
+
 }  // namespace bevaro::msg

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/messages.h"
+
 namespace bevaro {
 
 namespace {
@@ -32,7 +34,7 @@ void writeLittle(Stream& s, T value) {
 
 void Stream::ReadBuffer(void* buffer, std::size_t n) {
   if (n == 0) return;
-  if (Read(buffer, n) != n) throw StreamError("Errore di lettura: fine dei dati raggiunta");
+  if (Read(buffer, n) != n) throw StreamError(msg::readPastEnd());
 }
 
 std::uint8_t Stream::ReadU8() { return readLittle<std::uint8_t>(*this); }
@@ -51,7 +53,7 @@ double Stream::ReadDouble() {
 
 std::string Stream::ReadBytes(std::size_t n) {
   if (static_cast<std::int64_t>(n) > Remaining())
-    throw StreamError("Errore di lettura: fine dei dati raggiunta");
+    throw StreamError(msg::readPastEnd());
   std::string out(n, '\0');
   ReadBuffer(out.data(), n);
   return out;
@@ -96,14 +98,14 @@ void MemoryStream::Write(const void* buffer, std::size_t n) {
 }
 
 void MemoryStream::Seek(std::int64_t position) {
-  if (position < 0) throw StreamError("Posizione non valida nel flusso di dati");
+  if (position < 0) throw StreamError(msg::invalidStreamPosition());
   m_pos = position;
 }
 
 FileStream::FileStream(const std::string& path, Mode mode) : m_path(path) {
   const char* how = mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "r+b";
   m_file.reset(std::fopen(path.c_str(), how));
-  if (!m_file) throw StreamError("Impossibile aprire il file " + path + ": " + systemReason());
+  if (!m_file) throw StreamError(msg::cannotOpenFile(path, systemReason()));
 }
 
 std::size_t FileStream::Read(void* buffer, std::size_t n) {
@@ -112,14 +114,14 @@ std::size_t FileStream::Read(void* buffer, std::size_t n) {
 
 void FileStream::Write(const void* buffer, std::size_t n) {
   if (n && std::fwrite(buffer, 1, n, m_file.get()) != n)
-    throw StreamError("Errore di scrittura nel file " + m_path + ": " + systemReason());
+    throw StreamError(msg::writeFailed(m_path, systemReason()));
 }
 
 std::int64_t FileStream::Position() const { return std::ftell(m_file.get()); }
 
 void FileStream::Seek(std::int64_t position) {
   if (position < 0 || std::fseek(m_file.get(), position, SEEK_SET) != 0)
-    throw StreamError("Posizione non valida nel file " + m_path);
+    throw StreamError(msg::invalidFilePosition(m_path));
 }
 
 std::int64_t FileStream::Size() const {
@@ -135,7 +137,7 @@ void FileStream::Close() {
   if (!m_file) return;
   bool ok = std::fflush(m_file.get()) == 0;
   ok = std::fclose(m_file.release()) == 0 && ok;
-  if (!ok) throw StreamError("Errore di scrittura nel file " + m_path + ": " + systemReason());
+  if (!ok) throw StreamError(msg::writeFailed(m_path, systemReason()));
 }
 
 std::string readFile(const std::string& path) {
@@ -157,7 +159,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     std::remove(temp.c_str());
-    throw StreamError("Impossibile scrivere il file " + path + ": " + ec.message());
+    throw StreamError(msg::cannotReplaceFile(path, ec.message()));
   }
 }
 
@@ -168,7 +170,7 @@ std::vector<std::string> readStringLines(Stream& s, int version) {
     for (unsigned i = 0; i < count; ++i) {
       unsigned n = s.ReadU16();
       if (n > kCountedLineLimit)
-        throw StreamError("Riga di testo troppo lunga nel flusso di dati (" + std::to_string(n) + " caratteri)");
+        throw StreamError(msg::storedLineTooLong(n, kCountedLineLimit));
       lines.push_back(s.ReadBytes(n));
     }
     return lines;
@@ -183,7 +185,7 @@ std::vector<std::string> readStringLines(Stream& s, int version) {
       continue;
     }
     if (line.size() == kTerminatedLineLimit)
-      throw StreamError("Riga di testo troppo lunga nel flusso di dati (oltre 255 caratteri)");
+      throw StreamError(msg::storedLineTooLong(kTerminatedLineLimit + 1, kTerminatedLineLimit));
     line += c;
   }
   if (!line.empty()) lines.push_back(std::move(line));
@@ -194,8 +196,7 @@ void writeStringLines(Stream& s, const std::vector<std::string>& lines) {
   // The count is 16 bits: more lines would be stored as fewer and the rest of
   // the stream misread, so such a list is refused instead of written wrongly.
   if (lines.size() > 0xFFFF)
-    throw StreamError("Troppe righe da salvare in una lista (" + std::to_string(lines.size()) +
-                      ", al massimo 65535)");
+    throw StreamError(msg::tooManyLines(lines.size()));
   s.WriteU16(static_cast<std::uint16_t>(lines.size()));
   for (const auto& l : lines) {
     std::string_view cut(l);

@@ -114,7 +114,8 @@ constexpr int kCountedStringListVersion = 26;
 /// A stored line longer than its encoding's limit throws StreamError.
 template <class Obj>
 void readStringList(Stream& s, ObjectStringList<Obj>& list, int version);
-/// Writes the counted encoding: lines cut to 1024 characters, count modulo 65536.
+/// Writes the counted encoding: lines cut to 1024 characters; more than 65535
+/// lines throw StreamError, since the 16-bit count could not hold them.
 template <class Obj>
 void writeStringList(Stream& s, const ObjectStringList<Obj>& list);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 namespace bevaro {
@@ -62,7 +63,7 @@ class ObjectStringList {
     int index;
     if (Find(text, index)) {
       if (m_duplicates == Duplicates::Ignore) return index;
-      if (m_duplicates == Duplicates::Error) throw Error("La lista non ammette duplicati");
+      if (m_duplicates == Duplicates::Error) throw Error(msg::duplicateLine());
     }
     m_lines.insert(m_lines.begin() + index, Line{std::string(text), object});
     return index;
@@ -70,13 +71,13 @@ class ObjectStringList {
 
   /// Inserts at a position; a sorted list refuses, since that would break its order.
   void Insert(int index, std::string_view text, Obj* object = nullptr) {
-    if (m_sorted) throw Error("Operazione non ammessa su una lista ordinata");
-    if (index < 0 || index > Count()) throw Error("Indice della lista fuori dai limiti");
+    if (m_sorted) throw Error(msg::insertIntoSortedList());
+    if (index < 0 || index > Count()) throw Error(msg::listIndexOutOfBounds());
     m_lines.insert(m_lines.begin() + index, Line{std::string(text), object});
   }
 
   void Delete(int index) {
-    if (index < 0 || index >= Count()) throw Error("Indice della lista fuori dai limiti");
+    if (index < 0 || index >= Count()) throw Error(msg::listIndexOutOfBounds());
     m_lines.erase(m_lines.begin() + index);
   }
 

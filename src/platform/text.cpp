@@ -93,7 +93,7 @@ std::string fromUtf16(std::u16string_view in) {
   out.reserve(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     char16_t u = in[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < in.size()) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
       ++i;  // a surrogate pair is outside CP1252 whatever it encodes
       out += '?';
       continue;
