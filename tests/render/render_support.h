@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the playback tests: pages recorded on a real metafile canvas and
+// played into real images.
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+
+#include "graphics/metafile.h"
+#include "graphics/metafile_canvas.h"
+#include "render/page_export.h"
+
+namespace bevaro::test {
+
+inline Metafile recordPage(int width, int height, const std::function<void(Canvas&)>& draw) {
+  Metafile m;
+  m.SetSize(width, height);
+  MetafileCanvas canvas(m);
+  draw(canvas);
+  canvas.Close();
+  return m;
+}
+
+inline bool isInk(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
+
+/// The smallest rectangle holding every pixel that is not (nearly) white;
+/// null when there is none.
+inline QRect inkBox(const QImage& image, QRect area = {}) {
+  if (area.isNull()) area = image.rect();
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (isInk(image.pixel(x, y))) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace bevaro::test
