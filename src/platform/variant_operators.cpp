@@ -249,11 +249,18 @@ Variant applyToNumbers(VarOp op, const Variant& a, const Variant& b) {
   return realArithmetic(op, realValue(a), realValue(b));
 }
 
-// A String among numbers is read as a number by the locale's decimal separator.
-Variant numberFromString(const Variant& s) {
+// A String among numbers is read as a number by the locale's decimal separator;
+// next to a DateTime it may also be a date and time as the locale writes them.
+Variant numberFromString(const Variant& s, const Variant& other) {
   double v;
-  if (!TryStrToFloat(s.asString(), v)) fail(msg::incompatibleKinds());
-  return Variant(v);
+  if (TryStrToFloat(s.asString(), v)) return Variant(v);
+  if (other.kind() == VarKind::DateTime) {
+    try {
+      return Variant::fromDateTime(StrToDateTime(s.asString()));
+    } catch (const ConvertError&) {
+    }
+  }
+  fail(msg::incompatibleKinds());
 }
 
 // A String meeting a Boolean in AND or OR is read as a truth value.
@@ -280,11 +287,12 @@ Variant applyOperator(VarOp op, const Variant& left, const Variant& right) {
   if (l.isString() && r.isString()) {
     if (op == VarOp::Add) return l.asString() + r.asString();
     if (isComparison(op)) return comparisonResult(op, threeWay(l.asString().compare(r.asString()), 0));
-    return applyToNumbers(op, numberFromString(l), numberFromString(r));
+    return applyToNumbers(op, numberFromString(l, r), numberFromString(r, l));
   }
   const Variant& other = l.isString() ? r : l;
   const bool truth = isLogical(op) && other.kind() == VarKind::Boolean;
-  const Variant converted = truth ? truthFromString(l.isString() ? l : r) : numberFromString(l.isString() ? l : r);
+  const Variant& text = l.isString() ? l : r;
+  const Variant converted = truth ? truthFromString(text) : numberFromString(text, other);
   return l.isString() ? applyToNumbers(op, converted, r) : applyToNumbers(op, l, converted);
 }
 

@@ -165,7 +165,8 @@ TEST(VariantOperators, DateTimeArithmetic) {
       {D, Mul, 2, 72209.0}, {D, Div, 2, 18052.25}, {D, IntDiv, 7, 5157}, {D, Mod, 7, 5},
       {D, And, 1, 0}, {D, Eq, 36104.5, T}, {D, Lt, 36105, T}, {D, Gt, date(36104.0), T},
       {D, Add, D, date(72209.0)}, {1, Sub, D, date(-36103.5)}, {D, Add, T, date(36103.5)},
-      {D, Eq, "36104,5", T},
+      {D, Eq, "36104,5", T}, {D, Eq, "05/11/1998 12:00", T}, {"05/11/1998", Lt, D, T},
+      {D, Sub, "05/11/1998", 0.5}, {D, Eq, "x", fails}, {1, Eq, "05/11/1998", fails},
   });
 }
 
