@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "graphics/bytes.h"
+#include "graphics/canvas.h"
 #include "graphics/messages.h"
 #include "platform/stream.h"
 
@@ -185,5 +186,7 @@ void Bitmap::SaveToStream(Stream& s) const {
   s.WriteBytes(dib.Info);
   s.WriteBytes(dib.Bits);
 }
+
+void Bitmap::Draw(Canvas& c, const Rect& r) const { c.StretchDraw(r, *this); }
 
 }  // namespace bevaro

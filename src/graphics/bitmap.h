@@ -8,20 +8,22 @@
 #include <vector>
 
 #include "graphics/color.h"
+#include "graphics/graphic.h"
 #include "graphics/image_error.h"
 
 namespace bevaro {
 
 class Stream;
 
-class Bitmap {
+class Bitmap : public Graphic {
  public:
   Bitmap() = default;
   Bitmap(int width, int height, std::uint32_t fill = 0xFFFFFFFF);
 
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
-  bool Empty() const { return m_width == 0 || m_height == 0; }
+  PictureKind Kind() const override { return pkBitmap; }
+  int Width() const override { return m_width; }
+  int Height() const override { return m_height; }
+  bool Empty() const override { return m_width == 0 || m_height == 0; }
   /// Pixels as 0xAARRGGBB (the byte order B, G, R, A of a 32-bit DIB), top row first.
   const std::vector<std::uint32_t>& Pixels() const { return m_pixels; }
   std::uint32_t Pixel(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * m_width + x]; }
@@ -31,11 +33,15 @@ class Bitmap {
 
   /// Reads a .bmp file (file header, info header, colour table, bits); an empty
   /// stream gives an empty bitmap. Throws ImageError for a damaged file.
-  void LoadFromStream(Stream& s);
+  void LoadFromStream(Stream& s) override;
   /// Writes a .bmp file, 24 bits per pixel; nothing for an empty bitmap.
-  void SaveToStream(Stream& s) const;
+  void SaveToStream(Stream& s) const override;
+  void Draw(Canvas& c, const Rect& r) const override;
+  std::unique_ptr<Graphic> Clone() const override { return std::make_unique<Bitmap>(*this); }
 
-  bool operator==(const Bitmap&) const = default;
+  bool operator==(const Bitmap& o) const {
+    return m_width == o.m_width && m_height == o.m_height && m_pixels == o.m_pixels;
+  }
 
  private:
   int m_width = 0, m_height = 0;

@@ -11,10 +11,6 @@ std::string badMetafileRecord(std::uint64_t offset, const std::string& why) {
   return "Metafile non valido: record all'offset " + std::to_string(offset) + ": " + why + ".";
 }
 
-std::string unknownPictureKind(int kind) {
-  return "Tipo di immagine sconosciuto: " + std::to_string(kind) + ".";
-}
-
 std::string unsupportedPageFormat(const std::string& path) {
   return "Formato di uscita non supportato: " + path + " (usare .png, .pdf o .svg).";
 }

@@ -12,7 +12,6 @@ std::string badIcon(const std::string& why);
 std::string badMetafile(const std::string& why);
 /// A record of a metafile that breaks the framing, at its byte offset.
 std::string badMetafileRecord(std::uint64_t offset, const std::string& why);
-std::string unknownPictureKind(int kind);
 /// Page output to a file whose extension names no format we write.
 std::string unsupportedPageFormat(const std::string& path);
 std::string noPagesToWrite();

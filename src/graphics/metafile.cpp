@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/canvas.h"
 #include "graphics/emf_reader.h"
 #include "graphics/image_error.h"
 #include "graphics/messages.h"
@@ -53,5 +54,7 @@ void Metafile::SaveToStream(Stream& s) const { s.WriteBytes(m_bytes); }
 void Metafile::LoadFromFile(const std::string& path) { SetBytes(readFile(path)); }
 
 void Metafile::SaveToFile(const std::string& path) const { writeFileAtomically(path, m_bytes); }
+
+void Metafile::Draw(Canvas& c, const Rect& r) const { c.StretchDraw(r, *this); }
 
 }  // namespace bevaro
