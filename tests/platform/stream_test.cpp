@@ -5,22 +5,13 @@
 #include <filesystem>
 
 #include "platform/stream.h"
+#include "platform/error_message.h"
 
 namespace bevaro {
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-template <class F>
-std::string streamErrorOf(F f) {
-  try {
-    f();
-  } catch (const StreamError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TEST(Stream, LittleEndianValues) {
   MemoryStream s;
@@ -43,7 +34,7 @@ TEST(Stream, LittleEndianValues) {
 
 TEST(Stream, ReadingPastTheEndIsAnError) {
   MemoryStream s(std::string("\x01\x02\x03", 3));
-  EXPECT_EQ(streamErrorOf([&] { s.ReadI32(); }), "Errore di lettura: fine dei dati raggiunta");
+  EXPECT_EQ(messageOf<StreamError>([&] { s.ReadI32(); }), "Errore di lettura: fine dei dati raggiunta");
   MemoryStream shortString(std::string("\x05" "ab", 3));  // says 5 characters, holds 2
   EXPECT_THROW(shortString.ReadShortString(), StreamError);
   MemoryStream empty;
@@ -95,7 +86,7 @@ TEST(StringListEncoding, LongLinesAreCutOnWritingAndRefusedOnReading) {
   stored.WriteU16(1025);
   stored.WriteBytes(std::string(1025, 'x'));
   stored.Seek(0);
-  EXPECT_EQ(streamErrorOf([&] { readStringLines(stored, 29); }),
+  EXPECT_EQ(messageOf<StreamError>([&] { readStringLines(stored, 29); }),
             "Riga di testo troppo lunga nel flusso di dati (1025 caratteri, al massimo 1024)");
 }
 
@@ -132,7 +123,7 @@ TEST(StringListEncoding, CarriageReturnFormBeforeVersion26) {
     EXPECT_EQ(s.Remaining(), 0);
   }
   MemoryStream tooLong(std::string(256, 'x') + std::string("\0", 1));
-  EXPECT_EQ(streamErrorOf([&] { readStringLines(tooLong, 25); }),
+  EXPECT_EQ(messageOf<StreamError>([&] { readStringLines(tooLong, 25); }),
             "Riga di testo troppo lunga nel flusso di dati (256 caratteri, al massimo 255)");
   MemoryStream unterminated("ab\rcd");
   EXPECT_THROW(readStringLines(unterminated, 25), StreamError);
@@ -169,7 +160,7 @@ TEST_F(FileStreamTest, WritesReadsAndSeeks) {
 
 TEST_F(FileStreamTest, MissingFileNamesThePath) {
   const std::string missing = path("manca.bin");
-  const std::string message = streamErrorOf([&] { FileStream f(missing, FileStream::Mode::Read); });
+  const std::string message = messageOf<StreamError>([&] { FileStream f(missing, FileStream::Mode::Read); });
   EXPECT_NE(message.find("Impossibile aprire il file " + missing), std::string::npos) << message;
   EXPECT_THROW(readFile(missing), StreamError);
 }
