@@ -1,0 +1,122 @@
+// `bevaro eval`: evaluates expressions without a report, from the arguments or
+// one per line from stdin, and prints each value as a memo would show it.
+// The names known are the functions, PI, DATE and TIME (the clock, which the
+// environment variable BEVARO_NOW can fix) and VALUE or Valore, the value
+// shown last.
+
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "expr/expr.h"
+#include "expr/format_value.h"
+#include "expr/standalone_names.h"
+#include "platform/locale.h"
+#include "platform/text.h"
+
+namespace bevaro::cli {
+
+namespace {
+
+struct EvalOptions {
+  bool Typed = false;
+  bool HasFormat = false;
+  std::int32_t FormatCode = 0;
+  std::string Pattern;  // CP1252
+  std::vector<std::string> Expressions;  // CP1252
+};
+
+// Decimal, or hexadecimal after "0x", as format codes are usually written.
+std::int32_t parseFormatCode(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* first = text.data() + (hex ? 2 : 0);
+  const char* last = text.data() + text.size();
+  std::int64_t v = 0;
+  const auto [end, ec] = std::from_chars(first, last, v, hex ? 16 : 10);
+  if (ec != std::errc() || end != last || v < INT32_MIN || v > UINT32_MAX)
+    throw UsageError{"--format vuole un codice di formato, non '" + text + "'"};
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+EvalOptions parseOptions(const std::vector<std::string>& args) {
+  EvalOptions o;
+  bool hasPattern = false, optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError{a + " vuole un valore"};
+      return args[++i];
+    };
+    // A single "-" starts expressions such as -5; only "--" starts options.
+    if (optionsEnded || a.rfind("--", 0) != 0) o.Expressions.push_back(fromUtf8(a));
+    else if (a == "--") optionsEnded = true;
+    else if (a == "--typed") o.Typed = true;
+    else if (a == "--format") o.FormatCode = parseFormatCode(value()), o.HasFormat = true;
+    else if (a == "--pattern") o.Pattern = fromUtf8(value()), hasPattern = true;
+    else throw UsageError{"opzione sconosciuta: " + a};
+  }
+  if (hasPattern && !o.HasFormat) throw UsageError{"--pattern vale solo con --format"};
+  return o;
+}
+
+class Evaluator {
+ public:
+  explicit Evaluator(const EvalOptions& o) : m_options(o) {
+    // The text format of a new object.
+    if (!o.HasFormat) m_formatCode = DisplayFormat{fkText, 0, 2, formatSettings().DecimalSeparator}.pack();
+    SetExpressionHandler(m_names.Handler());
+  }
+  ~Evaluator() { SetExpressionHandler(nullptr); }
+  Evaluator(const Evaluator&) = delete;
+  Evaluator& operator=(const Evaluator&) = delete;
+
+  /// Prints the result line of one expression; false when it failed.
+  bool run(const std::string& expression) {
+    m_names.Context().ClearError();
+    std::string line;
+    bool ok = true;
+    try {
+      Variant value;
+      EvaluateExpression(expression, value);
+      m_names.LastValue = value;
+      line = FormatValue(value, m_formatCode, m_options.Pattern);
+      if (m_options.Typed) line = std::string(kindName(value.kind())) + " " + line;
+    } catch (const std::exception& e) {
+      // Like a preparation, the first message a function reported is the one that counts.
+      const std::string& reported = m_names.Context().FirstError();
+      line = "ERROR: " + (reported.empty() ? std::string(e.what()) : reported);
+      ok = false;
+    }
+    std::cout << toUtf8(line) << '\n' << std::flush;
+    return ok;
+  }
+
+ private:
+  const EvalOptions& m_options;
+  std::int32_t m_formatCode = m_options.FormatCode;
+  StandaloneNames m_names;
+};
+
+int run(const std::vector<std::string>& args) {
+  const EvalOptions o = parseOptions(args);
+  Evaluator evaluator(o);
+  bool allOk = true;
+  if (!o.Expressions.empty()) {
+    for (const std::string& e : o.Expressions) allOk = evaluator.run(e) && allOk;
+  } else {
+    for (std::string line; std::getline(std::cin, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      allOk = evaluator.run(fromUtf8(line)) && allOk;
+    }
+  }
+  return allOk ? ExitOk : ExitFailure;
+}
+
+const CommandRegistration registration{
+    {"eval", "eval [--typed] [--format CODICE [--pattern TESTO]] [ESPRESSIONE ...]", run}};
+
+}  // namespace
+
+}  // namespace bevaro::cli
