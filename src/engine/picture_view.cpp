@@ -4,6 +4,7 @@
 #include "engine/menu_model.h"
 #include "engine/report_messages.h"
 #include "platform/errors.h"
+#include "graphics/graphic.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -26,12 +27,12 @@ bool looksLikeMetafile(std::uint16_t first, std::uint16_t second) {
   return first == 0 || first == 1 || (first == kPlaceableLow && second == kPlaceableHigh);
 }
 
-// Whether stored image bytes can be of the kind the record claims: the same
-// signatures a blob field is recognised by.
-bool matchesKind(std::uint8_t kind, std::string_view bytes) {
-  if (bytes.empty()) return true;
-  auto format = detectBlobPicture(bytes);
-  return format && format->Kind == kind && format->Skip == 0;
+// Reads one graphic of a kind from bytes; no bytes give an empty graphic.
+std::unique_ptr<Graphic> graphicFromBytes(int kind, std::string bytes) {
+  auto graphic = createGraphic(kind);
+  MemoryStream data(std::move(bytes));
+  graphic->LoadFromStream(data);
+  return graphic;
 }
 
 void addFlagItem(MenuModel& menu, TbvView& view, const char* caption, std::uint16_t bit) {
@@ -82,19 +83,19 @@ void TbvPictureView::LoadFromStream(Stream& s) {
   // A kind without an image class leaves no graphic to read the data into.
   if (kind > pkJpeg) throw StreamError("Tipo di immagine sconosciuto nel modello (" + std::to_string(kind) + ")");
   if (end < s.Position() || end > s.Size()) throw StreamError("Posizione di fine immagine non valida nel modello");
-  Picture.Clear();
-  Picture.Kind = kind;
-  if (kind != pkNone) Picture.Bytes = s.ReadBytes(static_cast<std::size_t>(end - s.Position()));
-  if (!matchesKind(kind, Picture.Bytes)) throw StreamError("Immagine danneggiata nel modello");
+  Picture.SetGraphic(nullptr);
+  if (kind != pkNone)
+    Picture.SetGraphic(graphicFromBytes(kind, s.ReadBytes(static_cast<std::size_t>(end - s.Position()))));
   s.Seek(end);
 }
 
 void TbvPictureView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  s.WriteU8(Picture.Kind);
+  const Graphic* graphic = Picture.GetGraphic();
+  s.WriteU8(static_cast<std::uint8_t>(Picture.Kind()));
   std::int64_t placeholder = s.Position();
   s.WriteU32(0);
-  if (Picture.Kind != pkNone) s.WriteBytes(Picture.Bytes);
+  if (graphic) graphic->SaveToStream(s);
   std::int64_t end = s.Position();
   s.Seek(placeholder);
   s.WriteU32(static_cast<std::uint32_t>(end - TemplateOrigin));
@@ -103,12 +104,12 @@ void TbvPictureView::SaveToStream(Stream& s) const {
 
 void TbvPictureView::LoadFromBlobField(const BlobContent& blob) {
   if (blob.IsNull) {
-    BlobPicture.Clear();
+    BlobPicture.SetGraphic(nullptr);
   } else {
     auto format = detectBlobPicture(blob.Bytes);
     if (!format) throw Error(msg::unknownPictureFormat);
-    BlobPicture.Kind = format->Kind;
-    BlobPicture.Bytes = blob.Bytes.size() > format->Skip ? blob.Bytes.substr(format->Skip) : std::string();
+    BlobPicture.SetGraphic(
+        graphicFromBytes(format->Kind, blob.Bytes.size() > format->Skip ? blob.Bytes.substr(format->Skip) : ""));
   }
   BlobLoaded = true;
 }

@@ -8,30 +8,17 @@
 
 #include "engine/view.h"
 #include "graphics/bitmap.h"
+#include "graphics/picture.h"
 
 namespace bevaro {
 
 /// Picture option bits of Flags.
 enum PictureFlag : std::uint16_t { pfStretched = 1, pfCentered = 2, pfKeepAspect = 4 };
 
-/// Picture kind codes of the payload.
-enum PictureKind : std::uint8_t { pkNone = 0, pkBitmap = 1, pkMetafile = 2, pkIcon = 3, pkJpeg = 4 };
-
-/// An image as the template keeps it: its kind and its own file form (BMP, EMF,
-/// ICO or JPEG bytes). A kind with no bytes is an empty image of that kind.
-struct PictureData {
-  std::uint8_t Kind = pkNone;
-  std::string Bytes;
-  bool HasGraphic() const { return Kind != pkNone; }
-  bool Empty() const { return Kind == pkNone || Bytes.empty(); }
-  void Clear() { *this = {}; }
-  bool operator==(const PictureData&) const = default;
-};
-
 /// The kind of image a blob field holds and the header bytes to skip before it;
 /// nullopt when the content is no known image.
 struct BlobPictureFormat {
-  std::uint8_t Kind;
+  PictureKind Kind;
   std::size_t Skip;
   bool operator==(const BlobPictureFormat&) const = default;
 };
@@ -56,8 +43,8 @@ class TbvPictureView : public TbvCustomPictureView {
   /// when the content is no known image.
   void LoadFromBlobField(const BlobContent& blob) override;
 
-  PictureData Picture;
-  PictureData BlobPicture;
+  bevaro::Picture Picture;
+  bevaro::Picture BlobPicture;
   bool BlobLoaded = false;
   Bitmap DrawBitmap;
 };

@@ -70,8 +70,8 @@ TEST(TemplateRoundTrip, EveryStoredFieldSurvives) {
   EXPECT_EQ(band.BandType(), btMasterData);
   EXPECT_EQ(band.DataSetName(), "Ordini");
   auto& picture = dynamic_cast<TbvPictureView&>(*p0.Objects[2]);
-  EXPECT_EQ(picture.Picture.Kind, pkBitmap);
-  EXPECT_EQ(picture.Picture.Bytes.size(), 62u);
+  ASSERT_EQ(picture.Picture.Kind(), pkBitmap);
+  EXPECT_EQ(dynamic_cast<const Bitmap&>(*picture.Picture.GetGraphic()).Pixel(1, 1), Bitmap::argbOf(clBlue));
   EXPECT_EQ(dynamic_cast<TbvSubReportView&>(*p0.Objects[3]).SubPage, 1);
   ASSERT_EQ(p1.Objects.size(), 2u);
   auto& ole = dynamic_cast<TbvOLEView&>(*p1.Objects[0]);
@@ -121,8 +121,7 @@ TEST(TemplateRoundTrip, ObjectsBeyondPage256AreRefused) {
 TEST(TemplateRoundTrip, TemplateInsideALargerStreamKeepsItsPicturePositions) {
   TbvReport r;
   auto picture = std::make_unique<TbvPictureView>(&r);
-  const PictureData jpeg{pkJpeg, std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg"};
-  picture->Picture = jpeg;
+  picture->Picture.SetGraphic(std::make_unique<Bitmap>(4, 3));
   r.InsertObject(std::move(picture), 0, 0);
   MemoryStream s;
   s.WriteBytes("prefisso");
@@ -131,7 +130,10 @@ TEST(TemplateRoundTrip, TemplateInsideALargerStreamKeepsItsPicturePositions) {
   TbvReport loaded;
   loaded.LoadFromStream(s);
   EXPECT_TRUE(test::takeShown().empty());
-  EXPECT_EQ(dynamic_cast<TbvPictureView&>(*loaded.Pages.Pages(0).Objects[0]).Picture, jpeg);
+  const Picture& read = dynamic_cast<TbvPictureView&>(*loaded.Pages.Pages(0).Objects[0]).Picture;
+  EXPECT_EQ(read.Kind(), pkBitmap);
+  EXPECT_EQ(read.Width(), 4);
+  EXPECT_EQ(read.Height(), 3);
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ FullTemplate makeFullTemplate() {
 
   auto picture = std::make_unique<TbvPictureView>(&r);
   setCommon(*picture, 4);
-  picture->Picture = {pkBitmap, std::string("BM") + std::string(60, '\x01')};
+  auto image = std::make_unique<Bitmap>(3, 2, Bitmap::argbOf(clRed));
+  image->SetPixel(1, 1, Bitmap::argbOf(clBlue));
+  picture->Picture.SetGraphic(std::move(image));
   r.InsertObject(std::move(picture), 0, 2);
 
   auto sub = std::make_unique<TbvSubReportView>(&r);
