@@ -53,6 +53,11 @@ class TbvDataset : public Component {
   std::function<void(TbvDataset& sender, bool& eof)> OnCheckEOF;
   int RecNo = 0;          // position in the walk: 0 after First
   int RecordsPassed = 0;  // records passed since First, those the filter skipped included
+
+ protected:
+  /// What First does once the walk stands on its first record: passed records
+  /// already skipped (by a filter) on the way there.
+  void startWalk(int passed);
 };
 
 /// A data source over a dataset component, with a record range and a filter.

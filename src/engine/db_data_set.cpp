@@ -23,9 +23,11 @@ bool rejects(const Variant& v) {
 
 }  // namespace
 
-void TbvDataset::First() {
+void TbvDataset::First() { startWalk(0); }
+
+void TbvDataset::startWalk(int passed) {
   RecNo = 0;
-  RecordsPassed = 0;
+  RecordsPassed = passed;
   if (OnFirst) OnFirst(*this);
 }
 
@@ -100,7 +102,10 @@ void TbvDBDataSet::Done() {
   }
 }
 
+// The records the filter skips to reach the first one count as passed: a filter
+// that rejects everything leaves RecordsPassed at the number of records.
 void TbvDBDataSet::First() {
+  RecordsPassed = 0;
   if (DataSet* ds = GetDataSet()) {
     if (RangeBegin == rbFirst) {
       ds->First();
@@ -115,7 +120,7 @@ void TbvDBDataSet::First() {
     ApplyFilter(true);
   }
   AtRangeEnd = false;
-  TbvDataset::First();
+  startWalk(RecordsPassed);
 }
 
 // Next and Prior: under reCurrent the walk ends once it leaves the record it
