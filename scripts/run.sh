@@ -8,3 +8,6 @@ cmake --build --preset release
 bevaro=build/release/src/cli/bevaro
 "$bevaro" --help
 "$bevaro" selfcheck
+# A few report expressions: number words, number patterns, currency, a condition.
+"$bevaro" eval "NUMBERTOLETTER(1234.5)" "FORMATFLOAT('#,##0.00', -1234.5)" "MONEYTOEURO(1000000)" \
+  "IF(7 MOD 2 = 1, 'dispari', 'pari')" "PHRASECASE('mario rossi-bianchi')"
