@@ -61,8 +61,9 @@ class LineCollector {
       if (m_canvas.TextWidth(s.substr(start, i - start + 1)) >= m_maxWidth) {
         if (last == start) {
           // No break character since start: the line ends before character i,
-          // unless that character stands alone on it.
-          std::size_t end = i > start ? i : i + 1;
+          // unless that character stands alone on it or is itself a break
+          // character, which stays at the end of the line it closes.
+          std::size_t end = i > start && !isBreakChar(s[i]) ? i : i + 1;
           AddLine(s.substr(start, end - start));
           start = last = end;
         } else {

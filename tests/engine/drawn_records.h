@@ -1,0 +1,103 @@
+#pragma once
+// Helpers of the drawing tests (issue 7): objects draw into a real metafile,
+// and the tests read back what was recorded with the metafile reader.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "graphics/emf_reader.h"
+#include "graphics/metafile.h"
+#include "graphics/metafile_canvas.h"
+#include "platform/text.h"
+
+namespace bevaro::test {
+
+/// One text output record.
+struct DrawnText {
+  std::string Text;  // CP1252
+  Point At;          // reference point
+  bool Clipped = false;
+  Rect Clip;         // the clip rectangle as the canvas was given it
+  Rect Bounds;       // the record's bounds, inclusive
+};
+
+/// Records what draw does on a fresh metafile canvas of a page's size.
+inline Metafile drawToMetafile(const std::function<void(Canvas&)>& draw, int width = 794, int height = 1123) {
+  Metafile m;
+  m.SetSize(width, height);
+  MetafileCanvas canvas(m);
+  draw(canvas);
+  canvas.Close();
+  return m;
+}
+
+inline std::vector<DrawnText> textsOf(const Metafile& m) {
+  std::vector<DrawnText> out;
+  for (const EmfRecord& r : readEmfRecords(m.Bytes())) {
+    auto t = emfText(r);
+    if (!t) continue;
+    out.push_back({fromUtf16(t->Text), t->Reference, (t->Options & 0x0004) != 0, t->Rectangle, r.RectAt(8)});
+  }
+  return out;
+}
+
+inline std::vector<std::string> textLines(const Metafile& m) {
+  std::vector<std::string> out;
+  for (const auto& t : textsOf(m)) out.push_back(t.Text);
+  return out;
+}
+
+/// The records of one type, in order; they point into m.
+inline std::vector<EmfRecord> recordsOf(Metafile&&, std::uint32_t) = delete;
+inline std::vector<EmfRecord> recordsOf(const Metafile& m, std::uint32_t type) {
+  std::vector<EmfRecord> out;
+  for (const EmfRecord& r : readEmfRecords(m.Bytes()))
+    if (r.Type == type) out.push_back(r);
+  return out;
+}
+
+/// The engine's process-wide state as a test left it is put back afterwards.
+class EngineStateGuard {
+ public:
+  EngineStateGuard()
+      : m_outputMode(OutputMode), m_firstPass(FirstPass), m_errorFlag(ErrorFlag), m_errorText(ErrorText),
+        m_curReport(CurReport), m_curView(CurView), m_curBand(CurBand), m_curPage(CurPage),
+        m_preparing(PreparingReport), m_bandBottom(BandBottom), m_screenPpi(ScreenPPI), m_lastValue(LastValue),
+        m_pageNo(PageNo), m_aggregateBand(AggregateBand) {}
+  ~EngineStateGuard() {
+    OutputMode = m_outputMode;
+    FirstPass = m_firstPass;
+    ErrorFlag = m_errorFlag;
+    ErrorText = m_errorText;
+    CurReport = m_curReport;
+    CurView = m_curView;
+    CurBand = m_curBand;
+    CurPage = m_curPage;
+    PreparingReport = m_preparing;
+    BandBottom = m_bandBottom;
+    ScreenPPI = m_screenPpi;
+    LastValue = m_lastValue;
+    PageNo = m_pageNo;
+    AggregateBand = m_aggregateBand;
+  }
+  EngineStateGuard(const EngineStateGuard&) = delete;
+  EngineStateGuard& operator=(const EngineStateGuard&) = delete;
+
+ private:
+  int m_outputMode;
+  bool m_firstPass, m_errorFlag;
+  std::string m_errorText;
+  TbvReport* m_curReport;
+  TbvView* m_curView;
+  TbvBand* m_curBand;
+  TbvPage* m_curPage;
+  TbvReport* m_preparing;
+  int m_bandBottom, m_screenPpi;
+  Variant m_lastValue;
+  int m_pageNo;
+  TbvBand* m_aggregateBand;
+};
+
+}  // namespace bevaro::test
