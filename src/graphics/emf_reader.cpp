@@ -1,6 +1,7 @@
 #include "graphics/emf_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/emf_format.h"
 #include "graphics/image_error.h"
@@ -28,8 +29,14 @@ void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, do
   }
   const double sx = Micrometers.Cx > 0 ? Device.Cx * 10.0 / Micrometers.Cx : Device.Cx / (Millimeters.Cx * 100.0);
   const double sy = Micrometers.Cy > 0 ? Device.Cy * 10.0 / Micrometers.Cy : Device.Cy / (Millimeters.Cy * 100.0);
-  left = Frame.Left * sx, right = Frame.Right * sx;
-  top = Frame.Top * sy, bottom = Frame.Bottom * sy;
+  // The frame is stored in hundredths of a millimetre, which cannot hold a
+  // whole number of pixels exactly; a recorder meant the whole pixel.
+  const auto snap = [](double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 0.05 ? whole : v;
+  };
+  left = snap(Frame.Left * sx), right = snap(Frame.Right * sx);
+  top = snap(Frame.Top * sy), bottom = snap(Frame.Bottom * sy);
 }
 
 EmfHeader readEmfHeader(std::string_view bytes) {

@@ -1,0 +1,145 @@
+// Reading metafiles of any origin: the framing is checked and a damaged file
+// is refused with a message that says where; the walk's helpers never read
+// outside a record.
+
+#include <gtest/gtest.h>
+
+#include "graphics/emf_reader.h"
+#include "graphics/emf_test_builder.h"
+#include "graphics/image_error.h"
+#include "graphics/metafile.h"
+
+namespace bevaro {
+namespace {
+
+using test::EmfBuilder;
+
+std::string sample() {
+  return EmfBuilder(100, 50).Add(emf::SetTextColor, {0x0000FF}).Add(emf::SaveDC, {}).Bytes();
+}
+
+void put32(std::string& s, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string refusal(const std::string& bytes) {
+  try {
+    readEmfRecords(bytes);
+  } catch (const ImageError& e) {
+    return e.what();
+  }
+  return "(accettato)";
+}
+
+TEST(EmfReader, WalksEveryRecordToEof) {
+  const std::string bytes = sample();
+  const auto records = readEmfRecords(bytes);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].Type, emf::Header);
+  EXPECT_EQ(records[1].Type, emf::SetTextColor);
+  EXPECT_EQ(records[1].Offset, 88u);
+  EXPECT_EQ(records[3].Type, emf::Eof);
+  Metafile m;
+  m.SetBytes(bytes);
+  EXPECT_EQ(m.Width(), 100);
+  EXPECT_EQ(m.Height(), 50);
+}
+
+struct Damage {
+  const char* Name;
+  std::function<void(std::string&)> Apply;
+  const char* Message;
+};
+
+class DamagedMetafile : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedMetafile, IsRefusedWithWhereAndWhy) {
+  std::string bytes = sample();
+  GetParam().Apply(bytes);
+  EXPECT_EQ(refusal(bytes), GetParam().Message);
+  Metafile m;
+  EXPECT_THROW(m.SetBytes(bytes), ImageError);
+  EXPECT_TRUE(m.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedMetafile,
+    testing::Values(
+        Damage{"Truncated", [](std::string& b) { b.resize(b.size() - 8); },
+               "Metafile non valido: file troncato."},
+        Damage{"ShorterThanAHeader", [](std::string& b) { b.resize(40); },
+               "Metafile non valido: intestazione troncata."},
+        Damage{"WrongSignature", [](std::string& b) { b[40] = 'X'; }, "Metafile non valido: firma errata."},
+        Damage{"NoHeaderFirst", [](std::string& b) { b[0] = 2; },
+               "Metafile non valido: il primo record non è l'intestazione."},
+        Damage{"SizeNotAMultipleOfFour", [](std::string& b) { put32(b, 88 + 4, 14); },
+               "Metafile non valido: record all'offset 88: dimensione 14."},
+        Damage{"SizeZero", [](std::string& b) { put32(b, 88 + 4, 0); },
+               "Metafile non valido: record all'offset 88: dimensione 0."},
+        Damage{"RecordPastTheEnd", [](std::string& b) { put32(b, 88 + 4, 4096); },
+               "Metafile non valido: record all'offset 88: oltre la fine del file."},
+        Damage{"NoEof", [](std::string& b) { b[b.size() - 20] = emf::SaveDC; },
+               "Metafile non valido: manca il record di fine."},
+        Damage{"LengthNotAMultipleOfFour", [](std::string& b) { put32(b, 48, static_cast<std::uint32_t>(b.size() - 2)); },
+               "Metafile non valido: lunghezza dichiarata errata."},
+        Damage{"HeaderSizeBeyondTheFile", [](std::string& b) { put32(b, 4, 1u << 20); },
+               "Metafile non valido: dimensione dell'intestazione errata."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(EmfReader, BytesAfterTheDeclaredLengthAreNotPartOfIt) {
+  Metafile m;
+  m.SetBytes(sample() + std::string(12, 'x'));
+  EXPECT_EQ(m.Bytes(), sample());
+}
+
+TEST(EmfReader, TextWhoseStringLiesOutsideTheRecordIsNotRead) {
+  // EXTTEXTOUTW with 2 characters: the string offset points past the record.
+  std::string bytes = EmfBuilder(100, 50)
+                          .Add(emf::ExtTextOutW, {0, 0, 99, 49, 1, 0, 0, 10, 10, 2, 4000, 0, 0, 0, -1, -1, 0, 0x00620061})
+                          .Bytes();
+  const auto records = readEmfRecords(bytes);
+  EXPECT_FALSE(emfText(records[1]).has_value());
+  // With the offset mended the same record reads "ab".
+  put32(bytes, 88 + 48, 76);
+  const auto text = emfText(readEmfRecords(bytes)[1]);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->Text, u"ab");
+  EXPECT_TRUE(text->Dx.empty());
+}
+
+TEST(EmfReader, TrackerFollowsPenWidthThroughSaveAndRestore) {
+  const std::string bytes = EmfBuilder(100, 50)
+                                .Add(emf::CreatePen, {1, 0, 7, 0, 0})
+                                .Add(emf::SaveDC, {})
+                                .Add(emf::SelectObject, {1})
+                                .Add(emf::RestoreDC, {-1})
+                                .Add(emf::SelectObject, {1})
+                                .Add(emf::SelectObject, {static_cast<std::int64_t>(emf::kStockFlag | emf::BlackPen)})
+                                .Add(emf::RestoreDC, {5})  // no such level: ignored
+                                .Add(emf::SelectObject, {70000})  // outside any table: ignored
+                                .Bytes();
+  EmfObjectTracker t;
+  std::vector<int> widths;
+  for (const EmfRecord& r : readEmfRecords(bytes)) {
+    t.Apply(r);
+    widths.push_back(t.PenWidth());
+  }
+  EXPECT_EQ(widths, (std::vector<int>{1, 1, 1, 7, 1, 7, 1, 1, 1, 1}));
+}
+
+TEST(EmfReader, BoundsOfRecordsWithoutABoundsField) {
+  const std::string bytes = EmfBuilder(100, 50)
+                                .Add(emf::Rectangle, {10, 20, 30, 40})
+                                .Add(emf::SetPixelV, {5, 6, 0})
+                                .Add(emf::AngleArc, {50, 25, 10, 0, 0})
+                                .Add(emf::SetTextColor, {0})
+                                .Bytes();
+  const auto r = readEmfRecords(bytes);
+  EXPECT_EQ(emfDrawingBounds(r[1]), (Rect{10, 20, 30, 40}));
+  EXPECT_EQ(emfDrawingBounds(r[2]), (Rect{5, 6, 5, 6}));
+  EXPECT_EQ(emfDrawingBounds(r[3]), (Rect{40, 15, 60, 35}));
+  EXPECT_FALSE(emfDrawingBounds(r[4]).has_value());
+}
+
+}  // namespace
+}  // namespace bevaro
