@@ -49,9 +49,11 @@ std::shared_ptr<Database> openDatabase(const Json& module, const std::filesystem
                                        const std::string& where) {
   if (module.contains("connection"))
     return std::make_shared<PostgresDatabase>(toUtf8(text(module["connection"], where + ".connection")));
-  std::filesystem::path file = std::filesystem::path(toUtf8(text(member(module, "database", where), where)));
+  const Json& database = member(module, "database", where);
+  if (!database.is_string()) throw DescriptionFault{where + ".database: serve un testo"};
+  std::filesystem::path file(database.get<std::string>());  // file names stay as the system writes them
   if (file.is_relative()) file = folder / file;
-  return std::make_shared<SqliteDatabase>(fromUtf8(file.string()));
+  return std::make_shared<SqliteDatabase>(file.string());
 }
 
 void setName(Component& c, const std::string& name, const std::string& where) {
@@ -68,8 +70,9 @@ void checkNoMasterLoop(QueryDataSet& start) {
     if (d == &start || ++steps > 1000) throw DescriptionFault{msg::masterLoop(start.Name())};
 }
 
+// Builds one container; the datasets to open at load are added to toOpen.
 std::unique_ptr<DataModule> loadModule(const Json& description, const std::filesystem::path& folder,
-                                       const std::string& where) {
+                                       const std::string& where, std::vector<DataSet*>& toOpen) {
   auto module = std::make_unique<DataModule>();
   setName(*module, text(member(description, "name", where), where + ".name"), where);
   std::shared_ptr<Database> database = openDatabase(description, folder, where);
@@ -96,6 +99,8 @@ std::unique_ptr<DataModule> loadModule(const Json& description, const std::files
       }
     }
     if (d.contains("master")) masters.emplace_back(&dataSet, text(d["master"], at + ".master"));
+    if (d.contains("active") && !d["active"].is_boolean()) throw DescriptionFault{at + ".active: serve true o false"};
+    if (d.value("active", false)) toOpen.push_back(&dataSet);
   }
   for (auto& [detail, masterName] : masters) {
     auto* master = dynamic_cast<QueryDataSet*>(module->FindComponent(masterName));
@@ -114,30 +119,33 @@ std::unique_ptr<DataModules> loadDataModules(const std::string& path) {
     const Json description = Json::parse(readFile(path));
     const Json& modules = member(description, "modules", "documento");
     if (!modules.is_array()) throw DescriptionFault{"modules: serve un elenco"};
-    const auto folder = std::filesystem::path(toUtf8(path)).parent_path();
+    const auto folder = std::filesystem::path(path).parent_path();
+    std::vector<DataSet*> toOpen;
+    std::vector<bool> forms;
     for (std::size_t i = 0; i < modules.size(); ++i) {
       const std::string where = "modules[" + std::to_string(i) + "]";
-      auto module = loadModule(modules[i], folder, where);
+      const std::string kind = modules[i].value("kind", "dataModule");
+      if (kind != "dataModule" && kind != "form") throw DescriptionFault{where + ".kind: \"dataModule\" o \"form\""};
+      forms.push_back(kind == "form");
+      auto module = loadModule(modules[i], folder, where, toOpen);
       for (const auto& other : result->Modules)
         if (sameText(other->Name(), module->Name()))
           throw DescriptionFault{where + ": il nome " + module->Name() + " \xE8 gi\xE0 usato"};
       result->Modules.push_back(std::move(module));
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
-      DataModule& module = *result->Modules[i];
-      if (modules[i].value("kind", "dataModule") == "form")
-        registry().AddForm(module);
+      if (forms[i])
+        registry().AddForm(*result->Modules[i]);
       else
-        registry().AddDataModule(module);
-      for (const auto& d : modules[i]["datasets"])
-        if (d.value("active", false)) static_cast<DataSet*>(module.FindComponent(fromUtf8(d["name"].get<std::string>())))->Open();
+        registry().AddDataModule(*result->Modules[i]);
     }
+    for (DataSet* d : toOpen) d->Open();
   } catch (const DescriptionFault& fault) {
-    throw Error(msg::badDescription(path, fault.Reason));
+    throw Error(msg::badDescription(fromUtf8(path), fault.Reason));
   } catch (const nlohmann::json::exception& e) {
-    throw Error(msg::badDescription(path, fromUtf8(e.what())));
+    throw Error(msg::badDescription(fromUtf8(path), fromUtf8(e.what())));
   } catch (const StreamError& e) {
-    throw Error(msg::badDescription(path, e.what()));
+    throw Error(msg::badDescription(fromUtf8(path), e.what()));
   }
   return result;
 }

@@ -34,7 +34,8 @@ struct DataModules {
   std::vector<std::unique_ptr<DataModule>> Modules;
 };
 
-/// Loads a description and lists its containers in the registry. Throws Error
+/// Loads a description (path as the file system writes it) and lists its
+/// containers in the registry. Throws Error
 /// "Descrizione dei dati non valida (path): reason" for a file that cannot be
 /// read or does not describe data modules, and the database's message when a
 /// database cannot be opened; nothing stays registered after a failure.

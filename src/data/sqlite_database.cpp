@@ -22,7 +22,8 @@ std::string errorOf(sqlite3* db) { return fromUtf8(sqlite3_errmsg(db)); }
 StatementPtr prepare(sqlite3* db, const std::string& sql, const std::string& dataSet) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+  const std::string utf8 = toUtf8(sql);
+  if (sqlite3_prepare_v2(db, utf8.c_str(), static_cast<int>(utf8.size()), &raw, &tail) != SQLITE_OK)
     throw Error(msg::sqlError(dataSet, errorOf(db)));
   StatementPtr statement(raw);
   if (!statement) throw Error(msg::sqlError(dataSet, "nessuna istruzione"));
@@ -212,16 +213,16 @@ void SqliteDatabase::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db)
 
 SqliteDatabase::SqliteDatabase(const std::string& path) : m_path(path) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(toUtf8(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   m_db.reset(raw);
-  if (rc != SQLITE_OK) throw Error(msg::cannotOpenDatabase(path, raw ? errorOf(raw) : "memoria esaurita"));
+  if (rc != SQLITE_OK) throw Error(msg::cannotOpenDatabase(fromUtf8(path), raw ? errorOf(raw) : "memoria esaurita"));
   // A file that is not a database only shows it when something is read from it.
   char* error = nullptr;
   if (sqlite3_exec(raw, "PRAGMA query_only = ON; SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, &error) !=
       SQLITE_OK) {
     std::string reason = fromUtf8(error ? error : "");
     sqlite3_free(error);
-    throw Error(msg::cannotOpenDatabase(path, reason));
+    throw Error(msg::cannotOpenDatabase(fromUtf8(path), reason));
   }
 }
 

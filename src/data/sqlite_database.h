@@ -12,8 +12,8 @@ namespace bevaro {
 
 class SqliteDatabase : public Database {
  public:
-  /// Opens an existing file read-only; throws Error naming the file when it
-  /// is missing or is not a database.
+  /// Opens an existing file (a file-system path, not converted) read-only;
+  /// throws Error naming the file when it is missing or is not a database.
   explicit SqliteDatabase(const std::string& path);
   ~SqliteDatabase() override;
 
