@@ -151,7 +151,13 @@ std::string toText(const Variant& v) {
     case VarKind::Integer: return std::to_string(v.asInteger());
     case VarKind::Real: return FloatToStr(v.asReal());
     case VarKind::Currency: return currencyText(v.asCurrency(), formatSettings());
-    case VarKind::DateTime: return FormatDateTime("c", v.asReal());
+    case VarKind::DateTime:
+      // A serial outside the calendar still has a text: its number.
+      try {
+        return FormatDateTime("c", v.asReal());
+      } catch (const ConvertError&) {
+        return FloatToStr(v.asReal());
+      }
     case VarKind::Boolean: return v.asBoolean() ? "True" : "False";
     case VarKind::String: return v.asString();
   }

@@ -110,7 +110,8 @@ double toDateTime(const Variant& v);
 /// a String must spell an integer or the word True or False (any case).
 bool toBoolean(const Variant& v);
 /// The value's own text: nothing for Empty and Null, numbers in the general
-/// number form, a DateTime as date (and time when it has one), True or False.
+/// number form, a DateTime as date (and time when it has one; a serial outside
+/// the years 1 to 9999 as its number), True or False. Never throws.
 std::string toText(const Variant& v);
 
 /// Rounds to the nearest integer, halves to the even neighbour.

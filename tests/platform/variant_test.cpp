@@ -290,7 +290,7 @@ TEST(VariantConversions, ToText) {
       {1234.5, "1234,5"}, {1.5e20, "1,5E20"}, {C, "1,5"}, {money(12345.6789), "12345,6789"}, {money(-0.5), "-0,5"},
       {money(3), "3"}, {Currency{std::numeric_limits<std::int64_t>::max()}, "922337203685477,5807"},
       {Currency{std::numeric_limits<std::int64_t>::min()}, "-922337203685477,5808"},
-      {D, "05/11/1998 12:00:00"}, {date(36104), "05/11/1998"}, {T, "True"}, {F, "False"}, {"abc", "abc"},
+      {D, "05/11/1998 12:00:00"}, {date(36104), "05/11/1998"}, {date(1e10), "10000000000"}, {T, "True"}, {F, "False"}, {"abc", "abc"},
   };
   for (const auto& c : cases) EXPECT_EQ(toText(c.In), c.Out) << "row " << testing::PrintToString(c.In);
 }
