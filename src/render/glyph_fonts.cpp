@@ -26,9 +26,17 @@ QRawFont glyphFont(const Font& f) {
   const FontMetrics& fm = FontMetrics::of(f);
   // Glyph fonts belong to the thread that made them.
   thread_local std::map<std::pair<std::string, int>, QRawFont> cache;
-  const auto key = std::make_pair(fm.FilePath(), fm.EmHeight());
+  const auto key = std::make_pair(fm.FilePath(), fm.EmHeight() * 4 + (f.Bold() ? 1 : 0) + (f.Italic() ? 2 : 0));
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  QRawFont raw(QString::fromStdString(fm.FilePath()), fm.EmHeight(), QFont::PreferNoHinting);
+  // Through Qt's own font database, not the file: only a font that knows its
+  // file is embedded in PDF output as text rather than drawn as outlines.
+  QFont font(QString::fromStdString(fm.Family()));
+  font.setPixelSize(fm.EmHeight());
+  font.setWeight(f.Bold() ? QFont::Bold : QFont::Normal);
+  font.setItalic(f.Italic());
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  QRawFont raw = QRawFont::fromFont(font);
   cache.emplace(key, raw);
   return raw;
 }
