@@ -1,0 +1,75 @@
+// `bevaro render` as users run it: the real program on real files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace {
+
+struct Outcome {
+  int Status;
+  std::string Output;  // stdout and stderr together
+};
+
+Outcome bevaro(const std::string& args) {
+  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + BEVARO_EXE + " " + args + " 2>&1";
+  Outcome r{-1, {}};
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) r.Output.append(buffer, n);
+    const int status = pclose(p);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return r;
+}
+
+const std::string kFixture = std::string(BEVARO_TEST_DATA) + "/render/shapes.emf";
+
+std::string temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("bevaro_render_" + name)).string();
+}
+
+/// Width and height from a PNG's header.
+std::pair<int, int> pngSize(const std::string& path) {
+  const std::string b = bevaro::readFile(path);
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(b[at]) << 24) | (static_cast<unsigned char>(b[at + 1]) << 16) |
+           (static_cast<unsigned char>(b[at + 2]) << 8) | static_cast<unsigned char>(b[at + 3]);
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(RenderCommand, WritesPngAtTheZoomAndPdf) {
+  const std::string png = temp("shapes.png");
+  const Outcome r = bevaro("render '" + kFixture + "' -o '" + png + "' --zoom 200");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(pngSize(png), (std::pair<int, int>{400, 302}));  // a 200 x 151 picture at 200 %
+  const std::string pdf = temp("shapes.pdf");
+  ASSERT_EQ(bevaro("render '" + kFixture + "' -o '" + pdf + "'").Status, 0);
+  EXPECT_EQ(bevaro::readFile(pdf).substr(0, 5), "%PDF-");
+}
+
+TEST(RenderCommand, RefusalsAndTheirExitCodes) {
+  EXPECT_EQ(bevaro("render '" + kFixture + "'").Status, 2);  // no -o
+  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --zoom zero").Status, 2);
+  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --page 2").Status, 2);
+
+  const std::string damaged = temp("damaged.emf");
+  std::string bytes = bevaro::readFile(kFixture);
+  bytes.resize(bytes.size() / 2);
+  bevaro::writeFileAtomically(damaged, bytes);
+  const Outcome r = bevaro("render '" + damaged + "' -o '" + temp("damaged.png") + "'");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("Metafile non valido: file troncato."), std::string::npos) << r.Output;
+
+  const Outcome format = bevaro("render '" + kFixture + "' -o out.gif");
+  EXPECT_EQ(format.Status, 1);
+  EXPECT_NE(format.Output.find("Formato di uscita non supportato"), std::string::npos) << format.Output;
+}
+
+}  // namespace
