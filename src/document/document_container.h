@@ -27,6 +27,8 @@ class DocumentContainer {
  public:
   /// Embeds the document of a file. Throws DocumentError when it is missing or not a PDF.
   void CreateObjectFromFile(const std::string& fileName);
+  /// Embeds a document held in memory. Throws DocumentError when it is not a PDF.
+  void CreateObjectFromData(std::string data) { take(std::move(data)); }
   /// Holds a document.
   bool HasObject() const { return !m_data.empty(); }
   /// Writes the self-contained form: a tag, the document's type, its length and its bytes.

@@ -80,6 +80,10 @@ class TbvReport : public Component {
   std::string FileName;
   bool HasBlobFields = false;
 
+  /// For tools that only convert templates (no forms exist): keep a database
+  /// data source whose dataset is not found, without the warning.
+  bool KeepUnresolvedDataSources = false;
+
   // Run-time state of a preparation.
   bool Terminated = false;
   bool FinalPass = false;
@@ -126,5 +130,9 @@ class TbvReport : public Component {
   std::string m_autoLoad;
   std::vector<std::unique_ptr<TbvDataset>> m_loadedDatasets;
 };
+
+/// The dataset reference the template stores for a database data source: the
+/// bound dataset's owner, ".", its name; the reference as read when none is bound.
+std::string datasetReference(const TbvDBDataSet& ds);
 
 }  // namespace bevaro

@@ -28,13 +28,13 @@ enum RecordTag : std::uint8_t { tagPage = 255, tagValues = 254 };
 
 void warn(const std::string& text) { uiServices().MessageBox(text, msg::captionWarning, MessageIcon::Warning); }
 
+}  // namespace
+
 std::string datasetReference(const TbvDBDataSet& ds) {
   const DataSet* d = ds.DataSetComponent();
-  if (!d) return {};
+  if (!d) return ds.Reference;
   return (d->Owner() ? d->Owner()->Name() : std::string()) + "." + d->Name();
 }
-
-}  // namespace
 
 void TbvReport::LoadFromStream(Stream& s) {
   CurReport = this;
@@ -92,14 +92,15 @@ void TbvReport::readDataSources(Stream& s, int version) {
       ds = std::make_unique<TbvDataset>();
     } else {
       Component* found = FindDataSetComponent(reference);
-      if (!found) {
+      if (!found && !KeepUnresolvedDataSources) {
         warn(msg::datasetNotFound(reference));
         continue;
       }
       auto* dataSet = dynamic_cast<DataSet*>(found);
-      if (!dataSet) throw Error(msg::invalidTypecast(found->Name()));
+      if (found && !dataSet) throw Error(msg::invalidTypecast(found->Name()));
       auto db = std::make_unique<TbvDBDataSet>();
       db->SetDataSet(dataSet);
+      db->Reference = reference;
       db->Filtered = filtered;
       db->Filter = filter;
       ds = std::move(db);

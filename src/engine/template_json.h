@@ -1,0 +1,20 @@
+#pragma once
+// The template as JSON text: every stored field of the report, readable and
+// writable by people and tools. Texts are UTF-8 in the JSON and CP1252 inside;
+// pictures and embedded documents are base64. Fields left out of a source take
+// the values a new object has.
+
+#include <string>
+#include <string_view>
+
+namespace bevaro {
+
+class TbvReport;
+
+/// The JSON source of the report's template (UTF-8, indented).
+std::string templateToJson(const TbvReport& report);
+/// Replaces the report's template by the one a JSON source describes.
+/// Throws Error naming the place for malformed JSON or a wrong field.
+void templateFromJson(TbvReport& report, std::string_view json);
+
+}  // namespace bevaro
