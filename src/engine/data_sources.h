@@ -89,6 +89,8 @@ class TbvDBDataSet : public TbvDataset {
 
   std::string Filter;
   bool Filtered = false;
+  /// The dataset as the template names it ("Form1.Table1"); written when no dataset is bound.
+  std::string Reference;
 
   bool AtRangeEnd = false;     // the walk came back to the record of Init under reCurrent
   bool DisableControls = true; // copied from the report before Init
