@@ -26,7 +26,15 @@ void DataSet::SetActive(bool active) {
 }
 
 void DataSet::openCursor() {
-  std::vector<ColumnInfo> columns = openData();
+  std::vector<ColumnInfo> columns;
+  try {
+    columns = openData();
+  } catch (...) {
+    // A query that fails to run again (a detail whose master moved) leaves the dataset closed.
+    m_active = false;
+    resetCursor();
+    throw;
+  }
   for (auto& f : m_fields) f->m_column = -1;
   for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
     // A name met twice (a join's two "id" columns) makes a second field; FindField gives the first.

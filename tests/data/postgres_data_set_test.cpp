@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+
+#include "data/data_module.h"
 #include "data/postgres_database.h"
 #include "data/query_data_set.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/registry.h"
 
 namespace bevaro {
 namespace {
@@ -123,6 +128,20 @@ TEST_F(Postgres, RefusesBadSqlAndWritesAndKeepsOtherCursors) {
   auto count = query("Count", "SELECT count(*) AS n FROM customers");
   count->Open();
   EXPECT_EQ(count->FieldByName("n").Value().asInteger(), 3);
+}
+
+TEST_F(Postgres, DataModuleChoosesTheServerByItsConnectionString) {
+  const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "postgres.json").string();
+  std::ofstream(path) << R"({ "modules": [ { "name": "Server", "connection": ")" << kServer
+                      << R"(dbname=bevaro_test", "datasets": [
+    { "name": "Customers", "sql": "SELECT id FROM customers ORDER BY id", "active": true },
+    { "name": "Orders", "master": "Customers", "sql": "SELECT id FROM orders WHERE customer_id = :id ORDER BY id" }
+  ] } ] })";
+  auto modules = loadDataModules(path);
+  auto* orders = dynamic_cast<DataSet*>(FindGlobalComponent("Server")->FindComponent("Orders"));
+  ASSERT_NE(orders, nullptr);
+  orders->Open();
+  EXPECT_EQ(orders->RecordCount(), 2);
 }
 
 TEST(PostgresConnection, FailureNamesTheReasonNotThePassword) {
