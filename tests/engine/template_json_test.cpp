@@ -1,0 +1,71 @@
+// Issue 5: the JSON source of a template holds every stored field.
+#include <gtest/gtest.h>
+
+#include "engine/band_view.h"
+#include "engine/memo_view.h"
+#include "engine/template_json.h"
+#include "engine/template_support.h"
+
+namespace bevaro {
+namespace {
+
+TEST(TemplateJson, FullTemplateSurvivesJsonAndBack) {
+  auto full = test::makeFullTemplate();
+  std::string bytes = test::saveTemplate(*full.Report);
+  std::string json = templateToJson(*full.Report);
+  TbvReport rebuilt;
+  templateFromJson(rebuilt, json);
+  EXPECT_EQ(test::saveTemplate(rebuilt), bytes);
+  EXPECT_EQ(templateToJson(rebuilt), json);
+}
+
+TEST(TemplateJson, ShortSourceTakesTheDefaultsOfNewObjects) {
+  TbvReport r;
+  templateFromJson(r, R"({"pages": [{"objects": [
+      {"kind": "band", "bandType": "btMasterData", "top": 100, "height": 20, "auxText": "Clienti"},
+      {"kind": "memo", "memo": ["Perché € [Clienti.Nome]"]}]}]})");
+  ASSERT_EQ(r.Pages.Count(), 1);
+  const auto& objects = r.Pages.Pages(0).Objects;
+  ASSERT_EQ(objects.size(), 2u);
+  auto& band = dynamic_cast<TbvBandView&>(*objects[0]);
+  EXPECT_EQ(band.BandType(), btMasterData);
+  EXPECT_EQ(band.Name, "Band1");
+  auto& memo = dynamic_cast<TbvMemoView&>(*objects[1]);
+  EXPECT_EQ(memo.Memo[0], "Perch\xE9 \x80 [Clienti.Nome]");  // UTF-8 in the source, CP1252 inside
+  EXPECT_EQ(memo.Font.Name, "Arial");
+  EXPECT_EQ(memo.FillColor, clNone);
+  EXPECT_EQ(r.Pages.Pages(0).PaperWidth, 2100);
+}
+
+TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
+  struct Case {
+    const char* Json;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"[1, 2", "Sorgente JSON del modello non valida: testo JSON malformato"},
+      {R"({"pages": [{"objects": [{"kind": "grafico"}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].kind: valore sconosciuto \"grafico\""},
+      {R"({"pages": [{"objects": [{"kind": "memo", "left": "dieci"}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].left: atteso un numero intero"},
+      {R"({"pages": [{"margins": [1, 2]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].margins: attesi quattro numeri interi"},
+      {R"({"dataSources": [{"name": "1x"}]})",
+       "Sorgente JSON del modello non valida in modello.dataSources[0].name: \"1x\" non \xE8 un nome di componente "
+       "valido"},
+      {R"({"pages": [{"objects": [{"kind": "addin", "className": "TbvNiente"}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0]: oggetto avanzato sconosciuto TbvNiente"},
+  };
+  for (const auto& c : cases) {
+    TbvReport r;
+    try {
+      templateFromJson(r, c.Json);
+      ADD_FAILURE() << c.Json;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bevaro
