@@ -1,0 +1,79 @@
+// Issue 5: `bevaro template dump` and `bevaro template build` as users run them.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace {
+
+struct Outcome {
+  int Status;
+  std::string Output;  // stdout and stderr together
+};
+
+Outcome bevaro(const std::string& args) {
+  const std::string command = std::string(BEVARO_EXE) + " " + args + " 2>&1";
+  Outcome r{-1, {}};
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) r.Output.append(buffer, n);
+    const int status = pclose(p);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return r;
+}
+
+std::string temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("bevaro_template_" + name)).string();
+}
+
+const std::string kSource = std::string(BEVARO_TEST_DATA) + "/engine/ordini.json";
+
+TEST(TemplateCommand, BuildThenDumpThenBuildGivesTheSameTemplate) {
+  auto first = bevaro("template build " + kSource + " -o " + temp("a.bvf"));
+  ASSERT_EQ(first.Status, 0) << first.Output;
+  std::string bytes = bevaro::readFile(temp("a.bvf"));
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 29);
+
+  auto dumped = bevaro("template dump " + temp("a.bvf") + " -o " + temp("a.json"));
+  ASSERT_EQ(dumped.Status, 0) << dumped.Output;
+  std::string json = bevaro::readFile(temp("a.json"));
+  EXPECT_NE(json.find("\"dataSet\": \"Dati.Ordini\""), std::string::npos);  // kept without any form
+  EXPECT_NE(json.find("\"bandType\": \"btDetailData\""), std::string::npos);
+
+  ASSERT_EQ(bevaro("template build " + temp("a.json") + " -o " + temp("b.bvf")).Status, 0);
+  EXPECT_EQ(bevaro::readFile(temp("b.bvf")), bytes);
+
+  auto toStdout = bevaro("template dump " + temp("a.bvf"));
+  EXPECT_EQ(toStdout.Output, json);
+}
+
+TEST(TemplateCommand, DamagedTemplateFailsWithTheLoadMessage) {
+  ASSERT_EQ(bevaro("template build " + kSource + " -o " + temp("c.bvf")).Status, 0);
+  bevaro::writeFileAtomically(temp("cut.bvf"), bevaro::readFile(temp("c.bvf")).substr(0, 120));
+  auto r = bevaro("template dump " + temp("cut.bvf"));
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("[Errore, errore] Non è stato possibile terminare la fase di caricamento del report."),
+            std::string::npos)
+      << r.Output;
+  EXPECT_EQ(r.Output.find("\"pages\""), std::string::npos);  // no JSON of the empty page
+}
+
+TEST(TemplateCommand, WrongSourceOrCommandLine) {
+  bevaro::writeFileAtomically(temp("bad.json"), R"({"pages": [{"objects": [{"kind": 7}]}]})");
+  auto bad = bevaro("template build " + temp("bad.json") + " -o " + temp("bad.bvf"));
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_NE(bad.Output.find("modello.pages[0].objects[0].kind"), std::string::npos) << bad.Output;
+  EXPECT_FALSE(std::filesystem::exists(temp("bad.bvf")));
+
+  EXPECT_EQ(bevaro("template build " + kSource).Status, 2);  // no -o
+  EXPECT_EQ(bevaro("template dump").Status, 2);
+}
+
+}  // namespace
