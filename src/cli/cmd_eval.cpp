@@ -24,7 +24,7 @@ struct EvalOptions {
   bool Typed = false;
   bool HasFormat = false;
   std::int32_t FormatCode = 0;
-  std::string Pattern;  // CP1252
+  std::string Pattern;                   // CP1252
   std::vector<std::string> Expressions;  // CP1252
 };
 
@@ -50,12 +50,18 @@ EvalOptions parseOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     // A single "-" starts expressions such as -5; only "--" starts options.
-    if (optionsEnded || a.rfind("--", 0) != 0) o.Expressions.push_back(fromUtf8(a));
-    else if (a == "--") optionsEnded = true;
-    else if (a == "--typed") o.Typed = true;
-    else if (a == "--format") o.FormatCode = parseFormatCode(value()), o.HasFormat = true;
-    else if (a == "--pattern") o.Pattern = fromUtf8(value()), hasPattern = true;
-    else throw UsageError{"opzione sconosciuta: " + a};
+    if (optionsEnded || a.rfind("--", 0) != 0)
+      o.Expressions.push_back(fromUtf8(a));
+    else if (a == "--")
+      optionsEnded = true;
+    else if (a == "--typed")
+      o.Typed = true;
+    else if (a == "--format")
+      o.FormatCode = parseFormatCode(value()), o.HasFormat = true;
+    else if (a == "--pattern")
+      o.Pattern = fromUtf8(value()), hasPattern = true;
+    else
+      throw UsageError{"opzione sconosciuta: " + a};
   }
   if (hasPattern && !o.HasFormat) throw UsageError{"--pattern vale solo con --format"};
   return o;
@@ -65,7 +71,8 @@ class Evaluator {
  public:
   explicit Evaluator(const EvalOptions& o) : m_options(o) {
     // The text format of a new object.
-    if (!o.HasFormat) m_formatCode = DisplayFormat{fkText, 0, 2, formatSettings().DecimalSeparator}.pack();
+    if (!o.HasFormat)
+      m_formatCode = DisplayFormat{fkText, 0, 2, formatSettings().DecimalSeparator}.pack();
     SetExpressionHandler(m_names.Handler());
   }
   ~Evaluator() { SetExpressionHandler(nullptr); }

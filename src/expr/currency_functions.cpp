@@ -33,10 +33,13 @@ std::string EuroToMoney(const Variant& amount) { return moneyText(toReal(EuroToM
 
 double MoneyToEuroVal(const Variant& amount) {
   // Dividing by a Currency first makes the amount a Currency (four decimals).
-  const double euro = static_cast<double>(toCurrency(amount).Value) / static_cast<double>(EuroRate.Value);
+  const double euro =
+      static_cast<double>(toCurrency(amount).Value) / static_cast<double>(EuroRate.Value);
   return roundHalfEven(euro * 100) / 100.0;
 }
 
-Variant EuroToMoneyVal(const Variant& amount) { return applyOperator(VarOp::Mul, amount, Variant(EuroRate)); }
+Variant EuroToMoneyVal(const Variant& amount) {
+  return applyOperator(VarOp::Mul, amount, Variant(EuroRate));
+}
 
 }  // namespace bevaro

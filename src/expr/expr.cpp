@@ -19,11 +19,15 @@ bool parenthesesBalance(std::string_view text) {
   bool inDouble = false, inSingle = false;
   std::size_t open = 0, close = 0;
   for (const char c : text) {
-    if (c == '"') inDouble = !inDouble;
-    else if (c == '\'') inSingle = !inSingle;
+    if (c == '"')
+      inDouble = !inDouble;
+    else if (c == '\'')
+      inSingle = !inSingle;
     else if (!inDouble && !inSingle) {
-      if (c == '(') ++open;
-      else if (c == ')') ++close;
+      if (c == '(')
+        ++open;
+      else if (c == ')')
+        ++close;
     }
   }
   return open == close;
@@ -40,7 +44,9 @@ void EvaluateExpression(std::string_view Text, Variant& Value) {
   Value = parser.evaluate();
 }
 
-void SetExpressionHandler(TExprIdentifierEvent Handler) { evaluator().OnIdentifier = std::move(Handler); }
+void SetExpressionHandler(TExprIdentifierEvent Handler) {
+  evaluator().OnIdentifier = std::move(Handler);
+}
 
 void SetTypeErrorMode(std::uint8_t Mode) { evaluator().TypeErrorMode = Mode; }
 

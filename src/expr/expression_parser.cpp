@@ -38,9 +38,16 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 
 int level(VarOp op) {
   switch (op) {
-    case VarOp::Eq: case VarOp::Ne: case VarOp::Lt: case VarOp::Le: case VarOp::Gt: case VarOp::Ge:
+    case VarOp::Eq:
+    case VarOp::Ne:
+    case VarOp::Lt:
+    case VarOp::Le:
+    case VarOp::Gt:
+    case VarOp::Ge:
       return 1;
-    case VarOp::Add: case VarOp::Sub: case VarOp::Or:
+    case VarOp::Add:
+    case VarOp::Sub:
+    case VarOp::Or:
       return 2;
     default:
       return 3;
@@ -173,12 +180,18 @@ std::optional<VarOp> ExpressionParser::readOperator() {
   };
   const char next = m_pos + 1 < m_text.size() ? m_text[m_pos + 1] : '\0';
   switch (upper(c)) {
-    case '^': return take(1, VarOp::Pow);
-    case '*': return take(1, VarOp::Mul);
-    case '/': return take(1, VarOp::Div);
-    case '+': return take(1, VarOp::Add);
-    case '-': return take(1, VarOp::Sub);
-    case '=': return take(1, VarOp::Eq);
+    case '^':
+      return take(1, VarOp::Pow);
+    case '*':
+      return take(1, VarOp::Mul);
+    case '/':
+      return take(1, VarOp::Div);
+    case '+':
+      return take(1, VarOp::Add);
+    case '-':
+      return take(1, VarOp::Sub);
+    case '=':
+      return take(1, VarOp::Eq);
     case '<':
       if (next == '=') return take(2, VarOp::Le);
       if (next == '>') return take(2, VarOp::Ne);
@@ -234,7 +247,8 @@ std::string ExpressionParser::readStringLiteral() {
 
 bool ExpressionParser::atNot() const {
   if (m_text.size() - m_pos < 3) return false;
-  if (upper(m_text[m_pos]) != 'N' || upper(m_text[m_pos + 1]) != 'O' || upper(m_text[m_pos + 2]) != 'T')
+  if (upper(m_text[m_pos]) != 'N' || upper(m_text[m_pos + 1]) != 'O' ||
+      upper(m_text[m_pos + 2]) != 'T')
     return false;
   return m_pos + 3 == m_text.size() || !isIdentChar(m_text[m_pos + 3]);
 }
@@ -265,9 +279,12 @@ StringList ExpressionParser::readArguments() {
         dbl = !dbl;
       } else if (!single && !dbl) {
         // A "[" inside a quoted text is a character, not the start of a name.
-        if (c == '[') bracket = true;
-        else if (c == '(') ++open;
-        else if (c == ')') ++closed;
+        if (c == '[')
+          bracket = true;
+        else if (c == '(')
+          ++open;
+        else if (c == ')')
+          ++closed;
         if (c == ',' && open - closed == 1) break;
         if (c == ')' && open == closed) break;
       }

@@ -28,7 +28,8 @@ class ExpressionParser {
   std::string readName();
   StringList readArguments();
   bool atNot() const;
-  Variant apply(VarOp op, const Variant& left, const Variant& right, std::size_t expressionStart) const;
+  Variant apply(VarOp op, const Variant& left, const Variant& right,
+                std::size_t expressionStart) const;
   Variant callHandler(const std::string& name, const StringList* params) const;
 
   void skipBlanks();

@@ -37,12 +37,18 @@ std::string numberText(const Variant& value, const DisplayFormat& f, std::string
   if (f.Separator != 0) fs.DecimalSeparator = f.Separator;
   const double x = toReal(value);
   switch (f.SubIndex) {
-    case 0: return FormatFloat("0.##", x, fs);
-    case 1: return FloatToStrF(x, FloatFormat::Fixed, 10, f.Decimals, fs);
-    case 2: return FormatFloat("0,.##", x, fs);
-    case 3: return FloatToStrF(x, FloatFormat::Number, 10, f.Decimals, fs);
-    case kCustomFormat: return FormatFloat(pattern, x, fs);
-    default: return {};
+    case 0:
+      return FormatFloat("0.##", x, fs);
+    case 1:
+      return FloatToStrF(x, FloatFormat::Fixed, 10, f.Decimals, fs);
+    case 2:
+      return FormatFloat("0,.##", x, fs);
+    case 3:
+      return FloatToStrF(x, FloatFormat::Number, 10, f.Decimals, fs);
+    case kCustomFormat:
+      return FormatFloat(pattern, x, fs);
+    default:
+      return {};
   }
 }
 
@@ -65,11 +71,16 @@ std::string formatByKind(const Variant& value, const DisplayFormat& f, std::stri
   switch (f.Kind) {
     case fkText:
       return value.kind() == VarKind::DateTime ? dateTimeText(value.asReal(), fs) : toText(value);
-    case fkNumber: return numberText(value, f, pattern, fs);
-    case fkDate: return patternText(value, f.SubIndex, pattern, DateFormats, fs);
-    case fkTime: return patternText(value, f.SubIndex, pattern, TimeFormats, fs);
-    case fkBoolean: return booleanText(value, f.SubIndex);
-    default: return {};
+    case fkNumber:
+      return numberText(value, f, pattern, fs);
+    case fkDate:
+      return patternText(value, f.SubIndex, pattern, DateFormats, fs);
+    case fkTime:
+      return patternText(value, f.SubIndex, pattern, TimeFormats, fs);
+    case fkBoolean:
+      return booleanText(value, f.SubIndex);
+    default:
+      return {};
   }
 }
 
@@ -83,7 +94,8 @@ std::string ownText(const Variant& value) {
 
 }  // namespace
 
-std::string FormatValue(const Variant& Value, std::int32_t FormatCode, std::string_view FormatText) {
+std::string FormatValue(const Variant& Value, std::int32_t FormatCode,
+                        std::string_view FormatText) {
   if (Value.isNull() || Value.isEmpty()) return {};
   // The conversions get their own copy of the settings, so the process-wide
   // ones stay as they are however formatting ends. Times always show colons.

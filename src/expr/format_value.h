@@ -19,10 +19,10 @@ constexpr int kCustomFormat = 4;
 
 /// A format code taken apart. Bits 28 to 31 of a code are not used.
 struct DisplayFormat {
-  int Kind = fkText;    // bits 24 to 27
-  int SubIndex = 0;     // bits 16 to 23: the row of the kind's samples
-  int Decimals = 0;     // bits 8 to 15: decimals of the fixed number forms
-  char Separator = 0;   // bits 0 to 7: the decimal separator of numbers
+  int Kind = fkText;   // bits 24 to 27
+  int SubIndex = 0;    // bits 16 to 23: the row of the kind's samples
+  int Decimals = 0;    // bits 8 to 15: decimals of the fixed number forms
+  char Separator = 0;  // bits 0 to 7: the decimal separator of numbers
 
   static DisplayFormat unpack(std::int32_t code);
   std::int32_t pack() const;
@@ -30,7 +30,7 @@ struct DisplayFormat {
 };
 
 inline constexpr std::array<std::string_view, 5> FormatKindNames = {"Testo", "Numero", "Data",
-                                                                   "Orario", "Logico"};
+                                                                    "Orario", "Logico"};
 
 /// By kind and sub-index; the dialog does not offer the empty entries.
 inline constexpr std::array<std::array<std::string_view, 5>, 5> FormatSamples = {{
@@ -42,9 +42,9 @@ inline constexpr std::array<std::array<std::string_view, 5>, 5> FormatSamples = 
 }};
 
 inline constexpr std::array<std::string_view, 4> DateFormats = {"dd/mm/yy", "dd/mm/yyyy",
-                                                               "d mmm yyyy", "d mmmm yyyy"};
+                                                                "d mmm yyyy", "d mmmm yyyy"};
 inline constexpr std::array<std::string_view, 4> TimeFormats = {"hh:nn:ss", "h:nn:ss", "hh:nn",
-                                                               "h:nn"};
+                                                                "h:nn"};
 
 /// False text and true text by sub-index of the Boolean kind.
 inline constexpr std::array<std::array<std::string_view, 2>, 3> BooleanTexts = {{

@@ -6,7 +6,8 @@ namespace bevaro {
 const std::array<std::string_view, 43> FunctionCatalogue = {
     "AVG=Statistiche |AVG(<X>) |Restituiosce la media della serie <X>",
     "COUNT=Statistiche |COUNT() |Restituisce il numero di elementi della serie",
-    "FORMATDATETIME=Conversione |FORMATDATETIME(<X>,<Y>) |Restituisce la data <Y> con il formato <X>",
+    "FORMATDATETIME=Conversione |FORMATDATETIME(<X>,<Y>) |Restituisce la data <Y> con il formato "
+    "<X>",
     "FORMATFLOAT=Conversione |FORMATFLOAT(<X>,<Y>) |Restituisce il numero <Y> con il formato <X>",
     "LOWERCASE=Stringa |LOWERCASE(<X>) |Restituisce <X> in minuscolo",
     "MAX=Statistiche |MAX(<X>) |Restituisce il valore massimo della serie <X>",

@@ -10,7 +10,8 @@ void NoReportContext::ReportError(const std::string& message) {
 
 Variant NoReportContext::Count(const std::string* argument) {
   // With an argument COUNT names a dataset, and there is none without a report.
-  ReportError(argument ? msg::invalidParameterFormat("COUNT") : msg::statisticInDisabledBand("COUNT"));
+  ReportError(argument ? msg::invalidParameterFormat("COUNT")
+                       : msg::statisticInDisabledBand("COUNT"));
   return {};
 }
 

@@ -30,7 +30,8 @@ struct MathError : std::exception {};
 // The arguments of one call, each evaluated when the function asks for it.
 class Arguments {
  public:
-  Arguments(const StringList& params, FunctionContext& context) : m_params(params), m_context(context) {}
+  Arguments(const StringList& params, FunctionContext& context)
+      : m_params(params), m_context(context) {}
 
   FunctionContext& context() const { return m_context; }
   int count() const { return m_params.Count(); }
@@ -44,13 +45,15 @@ class Arguments {
   double real(int i) const { return toReal(value(i)); }
   int integer(int i) const {
     const double v = roundHalfEven(real(i));
-    if (!(v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()))
+    if (!(v >= std::numeric_limits<std::int32_t>::min() &&
+          v <= std::numeric_limits<std::int32_t>::max()))
       throw MathError();
     return static_cast<int>(v);
   }
   std::string text(int i) const {
     const Variant v = value(i);
-    if (v.isNull()) throw ConvertError(msg::cannotConvert(kindName(VarKind::Null), kindName(VarKind::String)));
+    if (v.isNull())
+      throw ConvertError(msg::cannotConvert(kindName(VarKind::Null), kindName(VarKind::String)));
     return toText(v);
   }
 
@@ -68,7 +71,8 @@ double finite(double v) {
 Variant integerValue(double v) {
   if (!(v >= -kTwoPow63 && v < kTwoPow63)) throw MathError();
   const auto n = static_cast<std::int64_t>(v);
-  if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+  if (n >= std::numeric_limits<std::int32_t>::min() &&
+      n <= std::numeric_limits<std::int32_t>::max())
     return Variant(static_cast<int>(n));
   return Variant::fromInt64(n);
 }
@@ -138,7 +142,8 @@ constexpr std::array<Function, 42> kFunctions = {{
     {"MIN", 1, 1, [](const Arguments& a) { return aggregate("MIN", a); }},
     {"MAX", 1, 1, [](const Arguments& a) { return aggregate("MAX", a); }},
     {"STR", 1, 1, [](const Arguments& a) { return Variant(FloatToStr(a.real(0))); }},
-    {"FILLSTR", 2, 2, [](const Arguments& a) { return Variant(fillString(a.integer(0), a.text(1))); }},
+    {"FILLSTR", 2, 2,
+     [](const Arguments& a) { return Variant(fillString(a.integer(0), a.text(1))); }},
     {"CEIL", 1, 1,
      [](const Arguments& a) {
        const double x = a.real(0), t = std::trunc(x);
@@ -187,7 +192,8 @@ constexpr std::array<Function, 42> kFunctions = {{
        return Variant(std::sqrt(x));
      }},
     {"POS", 2, 2, [](const Arguments& a) { return Variant(position(a.text(0), a.text(1))); }},
-    {"LENGTH", 1, 1, [](const Arguments& a) { return Variant(static_cast<int>(a.text(0).size())); }},
+    {"LENGTH", 1, 1,
+     [](const Arguments& a) { return Variant(static_cast<int>(a.text(0).size())); }},
     {"ROUND", 1, 1, [](const Arguments& a) { return integerValue(roundHalfEven(a.real(0))); }},
     {"TRUNC", 1, 1, [](const Arguments& a) { return integerValue(std::trunc(a.real(0))); }},
     {"POWER", 2, 2,
@@ -202,13 +208,16 @@ constexpr std::array<Function, 42> kFunctions = {{
     {"COPY", 3, 3,
      [](const Arguments& a) { return Variant(copyText(a.text(0), a.integer(1), a.integer(2))); }},
     {"VAL", 1, 1, [](const Arguments& a) { return Variant(StrToFloat(a.text(0))); }},
-    {"STRTODATE", 1, 1, [](const Arguments& a) { return Variant::fromDateTime(StrToDate(a.text(0))); }},
-    {"STRTOTIME", 1, 1, [](const Arguments& a) { return Variant::fromDateTime(StrToTime(a.text(0))); }},
+    {"STRTODATE", 1, 1,
+     [](const Arguments& a) { return Variant::fromDateTime(StrToDate(a.text(0))); }},
+    {"STRTOTIME", 1, 1,
+     [](const Arguments& a) { return Variant::fromDateTime(StrToTime(a.text(0))); }},
     {"NAMECASE", 1, 1, [](const Arguments& a) { return Variant(nameCase(a.text(0))); }},
     {"PHRASECASE", 1, 1, [](const Arguments& a) { return Variant(phraseCase(a.text(0))); }},
     {"NUMBERTOLETTER", 1, 1,
      [](const Arguments& a) { return Variant(NumberToWords(toCurrency(a.value(0)))); }},
-    {"FORMATFLOAT", 2, 2, [](const Arguments& a) { return Variant(FormatFloat(a.text(0), a.real(1))); }},
+    {"FORMATFLOAT", 2, 2,
+     [](const Arguments& a) { return Variant(FormatFloat(a.text(0), a.real(1))); }},
     {"FORMATDATETIME", 2, 2,
      [](const Arguments& a) { return Variant(FormatDateTime(a.text(0), a.real(1))); }},
     {"MONEYTOEURO", 1, 1, [](const Arguments& a) { return Variant(MoneyToEuro(a.value(0))); }},
@@ -216,12 +225,14 @@ constexpr std::array<Function, 42> kFunctions = {{
     {"MONEY", 1, 1, [](const Arguments& a) { return Variant(Money(a.value(0))); }},
     {"EUROTOMONEY", 1, 1, [](const Arguments& a) { return Variant(EuroToMoney(a.value(0))); }},
     {"EUROTOMONEYVAL", 1, 1, [](const Arguments& a) { return EuroToMoneyVal(a.value(0)); }},
-    {"MONEYTOEUROVAL", 1, 1, [](const Arguments& a) { return Variant(MoneyToEuroVal(a.value(0))); }},
+    {"MONEYTOEUROVAL", 1, 1,
+     [](const Arguments& a) { return Variant(MoneyToEuroVal(a.value(0))); }},
 }};
 
 }  // namespace
 
-Variant CallBuiltInFunction(std::string_view U, const StringList& Params, FunctionContext& context) {
+Variant CallBuiltInFunction(std::string_view U, const StringList& Params,
+                            FunctionContext& context) {
   for (const Function& f : kFunctions) {
     if (f.Name != U) continue;
     if (Params.Count() < f.MinArgs || Params.Count() > f.MaxArgs) {

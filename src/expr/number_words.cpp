@@ -6,9 +6,10 @@
 namespace bevaro {
 
 const NumberWordTables NumberWords = {
-    {"", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove", "dieci",
-     "undici", "dodici", "tredici", "quattordici", "quindici", "sedici", "diciassette",
-     "diciotto", "diciannove"},
+    {"",         "uno",    "due",         "tre",      "quattro",
+     "cinque",   "sei",    "sette",       "otto",     "nove",
+     "dieci",    "undici", "dodici",      "tredici",  "quattordici",
+     "quindici", "sedici", "diciassette", "diciotto", "diciannove"},
     {"", "", "venti", "trenta", "quaranta", "cinquanta", "sessanta", "settanta", "ottanta",
      "novanta"},
     {"", "mille", "unmilione", "unmiliardo", "millemiliardi", "unmilionedimiliardi"},
@@ -38,8 +39,10 @@ std::string integerWords(std::uint64_t n) {
         if (!tens.empty() && (u == 1 || u == 8)) tens.remove_suffix(1);
         words = std::string(tens) + std::string(NumberWords.Units[u]);
       }
-      if (h == 1) words = "cento" + words;
-      else if (h > 1) words = std::string(NumberWords.Units[h]) + "cento" + words;
+      if (h == 1)
+        words = "cento" + words;
+      else if (h > 1)
+        words = std::string(NumberWords.Units[h]) + "cento" + words;
       if (k > 0 && group != 0) words += NumberWords.GroupPlural[k];
     }
     result = words + result;
@@ -52,8 +55,8 @@ std::string integerWords(std::uint64_t n) {
 std::string NumberToWords(Currency value) {
   const bool negative = value.Value < 0;
   // The magnitude as unsigned, so that the most negative amount has one too.
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value.Value) + 1 : static_cast<std::uint64_t>(value.Value);
+  const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(value.Value) + 1
+                                           : static_cast<std::uint64_t>(value.Value);
   std::string words = integerWords(magnitude / Currency::kScale);
 
   const std::uint64_t fraction = magnitude % Currency::kScale;

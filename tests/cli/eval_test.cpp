@@ -1,11 +1,11 @@
 // `bevaro eval` run as users run it: arguments, stdin batches, formats, errors.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -18,7 +18,8 @@ struct EvalRun {
 EvalRun runEval(const std::string& args, const std::string* input = nullptr,
                 const std::string& environment = "BEVARO_NOW='1998-11-05 02:43:35' ") {
   std::string command = environment + BEVARO_EXE + " eval " + args;
-  const auto inputFile = std::filesystem::temp_directory_path() / ("eval_input_" + std::to_string(getpid()));
+  const auto inputFile =
+      std::filesystem::temp_directory_path() / ("eval_input_" + std::to_string(getpid()));
   if (input) {
     std::ofstream(inputFile, std::ios::binary) << *input;
     command += " < " + inputFile.string();
@@ -34,13 +35,16 @@ EvalRun runEval(const std::string& args, const std::string* input = nullptr,
 }
 
 TEST(EvalCommand, PrintsOneLinePerArgument) {
-  const EvalRun r = runEval("\"NUMBERTOLETTER(1234.5)\" \"FORMATFLOAT('#,##0.00', -1234.5)\" \"MONEY(-1234.5)\" -5");
+  const EvalRun r = runEval(
+      "\"NUMBERTOLETTER(1234.5)\" \"FORMATFLOAT('#,##0.00', -1234.5)\" \"MONEY(-1234.5)\" -5");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
-  EXPECT_EQ(r.Out, "milleduecentotrentaquattro virgola cinque\n-1.234,50\n\xE2\x82\xAC -1.234,50\n-5\n");
+  EXPECT_EQ(r.Out,
+            "milleduecentotrentaquattro virgola cinque\n-1.234,50\n\xE2\x82\xAC -1.234,50\n-5\n");
 }
 
 TEST(EvalCommand, TypedShowsTheKind) {
-  const EvalRun r = runEval("--typed 7/2 \"'citt\xC3\xA0'\" \"7 DIV 2\" \"''\" \"\" DATE \"EUROTOMONEYVAL(1)\"");
+  const EvalRun r =
+      runEval("--typed 7/2 \"'citt\xC3\xA0'\" \"7 DIV 2\" \"''\" \"\" DATE \"EUROTOMONEYVAL(1)\"");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
             "Real 3,5\nString citt\xC3\xA0\nInteger 3\nString \nNull \nDateTime 05/11/1998\n"
@@ -55,19 +59,21 @@ TEST(EvalCommand, KnowsTheClockPiAndTheLastValue) {
 TEST(EvalCommand, ErrorsGetALineAndTheRunGoesOn) {
   const EvalRun r = runEval("1+1 \"1 2\" \"SQRT(-1)\" Cliente \"((1)\" \"'a' + 1\" 2+2");
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Out,
-            "2\n"
-            "ERROR: Identificatore sconosciuto: 1 2\n"
-            "ERROR: Tipi di parametri errati nella funzione: SQRT (-1)\n"  // the function's own report
-            "ERROR: Identificatore sconosciuto: Cliente\n"
-            "ERROR: Numero errato di parentesi nell'espressione : ((1)\n"
-            "ERROR: Tipo di dati incompatibili nell'espressione: 'a' + 1\n"
-            "4\n");
+  EXPECT_EQ(
+      r.Out,
+      "2\n"
+      "ERROR: Identificatore sconosciuto: 1 2\n"
+      "ERROR: Tipi di parametri errati nella funzione: SQRT (-1)\n"  // the function's own report
+      "ERROR: Identificatore sconosciuto: Cliente\n"
+      "ERROR: Numero errato di parentesi nell'espressione : ((1)\n"
+      "ERROR: Tipo di dati incompatibili nell'espressione: 'a' + 1\n"
+      "4\n");
 }
 
 TEST(EvalCommand, FormatCodeAndPattern) {
   EXPECT_EQ(runEval("--format 0x01030200 1234.5").Out, "1.234,50\n");
-  EXPECT_EQ(runEval("--format 16777774 1234.5").Out, "1234.5\n");  // decimal code: number, sub-index 0, "."
+  EXPECT_EQ(runEval("--format 16777774 1234.5").Out,
+            "1234.5\n");  // decimal code: number, sub-index 0, "."
   EXPECT_EQ(runEval("--format 0x02040000 --pattern 'dddd d mmmm yyyy' DATE").Out,
             "gioved\xC3\xAC 5 novembre 1998\n");
   EXPECT_EQ(runEval("--typed --format 0x04010000 1 0").Out, "Real Si\nReal No\n");
@@ -77,7 +83,9 @@ TEST(EvalCommand, ReadsOneExpressionPerLineFromStdin) {
   const std::string input = "1+1\r\nVALUE * 2\n\nPHRASECASE('citt\xC3\xA0 vecchia')\n[\n";
   const EvalRun r = runEval("--typed", &input);
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Out, "Real 2\nReal 4\nNull \nString Citt\xC3\xA0 Vecchia\nERROR: Identificatore sconosciuto: [\n");
+  EXPECT_EQ(
+      r.Out,
+      "Real 2\nReal 4\nNull \nString Citt\xC3\xA0 Vecchia\nERROR: Identificatore sconosciuto: [\n");
 }
 
 TEST(EvalCommand, ThousandLinesInOneProcess) {

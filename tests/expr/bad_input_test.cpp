@@ -38,7 +38,8 @@ TEST_F(ExprTest, AbsurdlyNestedFunctionCallsReportTheCall) {
   // The error inside the innermost calls reaches the outer ones as a failed argument.
   const std::string text = repeat("ABS(", 1000) + "1" + repeat(")", 1000);
   EXPECT_EQ(errorOf(text).substr(0, 28), "Identificatore sconosciuto: ");
-  EXPECT_EQ(Names.Context().FirstError().substr(0, 46), "Tipi di parametri errati nella funzione: ABS (");
+  EXPECT_EQ(Names.Context().FirstError().substr(0, 46),
+            "Tipi di parametri errati nella funzione: ABS (");
 }
 
 TEST_F(ExprTest, UnterminatedPartsEndWithTheText) {
@@ -50,10 +51,13 @@ TEST_F(ExprTest, UnterminatedPartsEndWithTheText) {
 }
 
 TEST_F(ExprTest, HugeNumbersGiveAValueOrTheSystemError) {
-  for (const std::string& text : std::vector<std::string>{repeat("9", 400), repeat("9", 400) + " * " + repeat("9", 300), "1" + repeat("0", 308) + " * 10",
-        "FILLSTR(2000000000, 'abc')", "FILLSTR(1000, FILLSTR(1000, FILLSTR(1000, 'a')))",
-        "ROUND(1" + repeat("0", 30) + ")", "EXP(1000)", "NUMBERTOLETTER(1" + repeat("0", 20) + ")",
-        "FORMATDATETIME('c', 1" + repeat("0", 20) + ")", "COPY('abc', 2000000000, 2000000000)"}) {
+  for (const std::string& text : std::vector<std::string>{
+           repeat("9", 400), repeat("9", 400) + " * " + repeat("9", 300),
+           "1" + repeat("0", 308) + " * 10", "FILLSTR(2000000000, 'abc')",
+           "FILLSTR(1000, FILLSTR(1000, FILLSTR(1000, 'a')))", "ROUND(1" + repeat("0", 30) + ")",
+           "EXP(1000)", "NUMBERTOLETTER(1" + repeat("0", 20) + ")",
+           "FORMATDATETIME('c', 1" + repeat("0", 20) + ")",
+           "COPY('abc', 2000000000, 2000000000)"}) {
     try {
       eval(text);
     } catch (const Error&) {
@@ -67,10 +71,13 @@ TEST_F(ExprTest, MillionCharacterExpressionsStayLinear) {
   EXPECT_EQ(evalTyped(repeat("1+", 50000) + "1"), "Real 50001");
   EXPECT_EQ(eval(repeat("'a'+", 250000) + "'a'").asString().size(), 250001u);
   EXPECT_EQ(eval("'" + repeat("x", 1000000) + "'").asString().size(), 1000000u);
-  EXPECT_EQ(errorOf(repeat("(", 1000000)).substr(0, 40), "Numero errato di parentesi nell'espressi");
-  EXPECT_EQ(errorOf(repeat("(", 500000) + repeat(")", 500000)).substr(0, kTooDeep.size()), kTooDeep);
+  EXPECT_EQ(errorOf(repeat("(", 1000000)).substr(0, 40),
+            "Numero errato di parentesi nell'espressi");
+  EXPECT_EQ(errorOf(repeat("(", 500000) + repeat(")", 500000)).substr(0, kTooDeep.size()),
+            kTooDeep);
   EXPECT_EQ(errorOf("[" + repeat("x", 1000000)).size(), 28u + 1000001u);
-  EXPECT_EQ(errorOf("F(" + repeat("1,", 500000) + "1)").substr(0, 28), "Identificatore sconosciuto: ");
+  EXPECT_EQ(errorOf("F(" + repeat("1,", 500000) + "1)").substr(0, 28),
+            "Identificatore sconosciuto: ");
 }
 
 }  // namespace

@@ -18,66 +18,61 @@ struct ValueCase {
 
 class EvaluatorValue : public ExprTest, public testing::WithParamInterface<ValueCase> {};
 
-TEST_P(EvaluatorValue, GivesTheExpectedValue) { EXPECT_EQ(evalTyped(GetParam().Text), GetParam().Typed); }
+TEST_P(EvaluatorValue, GivesTheExpectedValue) {
+  EXPECT_EQ(evalTyped(GetParam().Text), GetParam().Typed);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, EvaluatorValue,
-    testing::Values(ValueCase{"", "Null "},                 // an empty text is Null
-                    ValueCase{"1+2*3", "Real 7"},           // number literals are Reals
-                    ValueCase{"10-2-3", "Real 5"},          // one level: left to right
-                    ValueCase{"8/4/2", "Real 1"},
-                    ValueCase{"1+8/4/2", "Real 2"},
-                    ValueCase{"2*3^2", "Real 36"},          // "^" binds like "*"
+    testing::Values(ValueCase{"", "Null "},         // an empty text is Null
+                    ValueCase{"1+2*3", "Real 7"},   // number literals are Reals
+                    ValueCase{"10-2-3", "Real 5"},  // one level: left to right
+                    ValueCase{"8/4/2", "Real 1"}, ValueCase{"1+8/4/2", "Real 2"},
+                    ValueCase{"2*3^2", "Real 36"},  // "^" binds like "*"
                     ValueCase{"2^3^2", "Real 64"},
-                    ValueCase{"1 = 5-2-2", "Integer 1"},    // comparisons bind loosest
+                    ValueCase{"1 = 5-2-2", "Integer 1"},  // comparisons bind loosest
                     ValueCase{"(1 = 1) AND (2 > 1)", "Integer 1"},
                     ValueCase{"1 = 1 AND 2 > 1", "Integer 0"},  // 1 = (1 AND 2) > 1
-                    ValueCase{"2 <> 3", "Integer 1"},
-                    ValueCase{"2 <= 2", "Integer 1"},
+                    ValueCase{"2 <> 3", "Integer 1"}, ValueCase{"2 <= 2", "Integer 1"},
                     ValueCase{"3 >= 4", "Integer 0"},
-                    ValueCase{"x OR 5", "Integer 15"},      // bitwise on integers
-                    ValueCase{"x and 6", "Integer 2"}));    // word operators in any case
+                    ValueCase{"x OR 5", "Integer 15"},    // bitwise on integers
+                    ValueCase{"x and 6", "Integer 2"}));  // word operators in any case
 
 INSTANTIATE_TEST_SUITE_P(
     Arithmetic, EvaluatorValue,
     testing::Values(ValueCase{"7 DIV 2", "Integer 3"},
-                    ValueCase{"-7 DIV 2", "Integer -3"},    // truncates toward zero
+                    ValueCase{"-7 DIV 2", "Integer -3"},  // truncates toward zero
                     ValueCase{"7 MOD 3", "Integer 1"},
-                    ValueCase{"-7 mod 3", "Integer -1"},    // the sign of the left operand
+                    ValueCase{"-7 mod 3", "Integer -1"},  // the sign of the left operand
                     ValueCase{"7/2", "Real 3,5"},
-                    ValueCase{"x / 2", "Real 5"},           // "/" never gives an integer
-                    ValueCase{"x * x", "Integer 100"},
-                    ValueCase{"1.5", "Real 1,5"},
+                    ValueCase{"x / 2", "Real 5"},  // "/" never gives an integer
+                    ValueCase{"x * x", "Integer 100"}, ValueCase{"1.5", "Real 1,5"},
                     ValueCase{"  12  ", "Real 12"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Signs, EvaluatorValue,
-    testing::Values(ValueCase{"-5", "Real -5"},             // 0 - 5
-                    ValueCase{"-2^2", "Real -4"},           // 0 - 2^2
-                    ValueCase{"2*-3", "Real -6"},           // a sign after an operator negates
-                    ValueCase{"2^-1", "Real 0,5"},
-                    ValueCase{"1 - -2", "Real 3"},
-                    ValueCase{"2 * +3", "Real 6"},
-                    ValueCase{"-x", "Integer -10"},
+    testing::Values(ValueCase{"-5", "Real -5"},    // 0 - 5
+                    ValueCase{"-2^2", "Real -4"},  // 0 - 2^2
+                    ValueCase{"2*-3", "Real -6"},  // a sign after an operator negates
+                    ValueCase{"2^-1", "Real 0,5"}, ValueCase{"1 - -2", "Real 3"},
+                    ValueCase{"2 * +3", "Real 6"}, ValueCase{"-x", "Integer -10"},
                     ValueCase{"2*(-3)", "Real -6"}));
 
 INSTANTIATE_TEST_SUITE_P(
     TextsAndTruth, EvaluatorValue,
     testing::Values(ValueCase{"'abc' + 'def'", "String abcdef"},
-                    ValueCase{"'5' + 1", "Real 6"},         // a text among numbers is a number
-                    ValueCase{"'It''s'", "String It's"},    // two quotes are one
-                    ValueCase{"'abc", "String abc"},        // an unclosed literal ends with the text
+                    ValueCase{"'5' + 1", "Real 6"},       // a text among numbers is a number
+                    ValueCase{"'It''s'", "String It's"},  // two quotes are one
+                    ValueCase{"'abc", "String abc"},      // an unclosed literal ends with the text
                     ValueCase{"''", "String "},
-                    ValueCase{"'b' > 'B'", "Integer 1"},    // by character codes
-                    ValueCase{"s + 'def'", "String abcdef"},
-                    ValueCase{"NOT 0", "Integer 1"},
-                    ValueCase{"NOT (1 = 2)", "Integer 1"},
-                    ValueCase{"NOT (1 = 1)", "Integer 0"},
+                    ValueCase{"'b' > 'B'", "Integer 1"},  // by character codes
+                    ValueCase{"s + 'def'", "String abcdef"}, ValueCase{"NOT 0", "Integer 1"},
+                    ValueCase{"NOT (1 = 2)", "Integer 1"}, ValueCase{"NOT (1 = 1)", "Integer 0"},
                     ValueCase{"NOT NOT 5", "Integer 1"},
-                    ValueCase{"not 0.5", "Integer 1"},      // 0.5 rounds to 0 (halves to even)
+                    ValueCase{"not 0.5", "Integer 1"},  // 0.5 rounds to 0 (halves to even)
                     ValueCase{"NOT 'False'", "Integer 1"},
-                    ValueCase{"NOT n", "Integer 0"},        // Null gives 0
-                    ValueCase{"[n] + 1", "Null "},          // a Null answer is a value
+                    ValueCase{"NOT n", "Integer 0"},  // Null gives 0
+                    ValueCase{"[n] + 1", "Null "},    // a Null answer is a value
                     ValueCase{"n = n", "Integer 1"}));
 
 struct ErrorCase {
@@ -87,27 +82,35 @@ struct ErrorCase {
 
 class EvaluatorError : public ExprTest, public testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(EvaluatorError, RaisesTheSystemMessage) { EXPECT_EQ(errorOf(GetParam().Text), GetParam().Message); }
+TEST_P(EvaluatorError, RaisesTheSystemMessage) {
+  EXPECT_EQ(errorOf(GetParam().Text), GetParam().Message);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, EvaluatorError,
     testing::Values(
         ErrorCase{"   ", "Identificatore sconosciuto:    "},  // quotes the blanks
         ErrorCase{"'a' + 1", "Tipo di dati incompatibili nell'espressione: 'a' + 1"},
-        ErrorCase{"'(' + 1", "Tipo di dati incompatibili nell'espressione: '(' + 1"},  // quoted "(" not counted
-        ErrorCase{"1 + (2 / 0)", "Tipo di dati incompatibili nell'espressione: 2 / 0)"},  // from the inner start
+        ErrorCase{
+            "'(' + 1",
+            "Tipo di dati incompatibili nell'espressione: '(' + 1"},  // quoted "(" not counted
+        ErrorCase{"1 + (2 / 0)",
+                  "Tipo di dati incompatibili nell'espressione: 2 / 0)"},  // from the inner start
         ErrorCase{"((1)", "Numero errato di parentesi nell'espressione : ((1)"},
-        ErrorCase{"(1))+((2)", "Numero errato di parentesi nell'espressione : (1))+((2)"},  // out of order
+        ErrorCase{"(1))+((2)",
+                  "Numero errato di parentesi nell'espressione : (1))+((2)"},  // out of order
         ErrorCase{"1 + (2 * zz)", "Identificatore sconosciuto: 2 * zz)"},
         ErrorCase{"[unknown] + 1", "Identificatore sconosciuto: [unknown] + 1"},
         ErrorCase{"[abc", "Identificatore sconosciuto: [abc"},  // no closing bracket
         ErrorCase{"1+", "Identificatore sconosciuto: 1+"},
-        ErrorCase{"1 2", "Identificatore sconosciuto: 1 2"},    // two operands, no operator
+        ErrorCase{"1 2", "Identificatore sconosciuto: 1 2"},  // two operands, no operator
         ErrorCase{"x y", "Identificatore sconosciuto: x y"},
         ErrorCase{"1 ANDY", "Identificatore sconosciuto: 1 ANDY"},  // AND, then the unknown name Y
         ErrorCase{"0 ^ 2", "Tipo di dati incompatibili nell'espressione: 0 ^ 2"},
         ErrorCase{"PI()", "Identificatore sconosciuto: PI()"},  // PI is a name, not a function
-        ErrorCase{"citt\xE0", "Identificatore sconosciuto: citt\xE0"}));  // accented letters are no name characters
+        ErrorCase{
+            "citt\xE0",
+            "Identificatore sconosciuto: citt\xE0"}));  // accented letters are no name characters
 
 TEST_F(ExprTest, MalformedNumberRaisesTheConversionErrorInBothModes) {
   EXPECT_THROW(eval("1.2.3"), ConvertError);

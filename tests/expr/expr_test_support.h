@@ -15,7 +15,9 @@
 namespace bevaro::test {
 
 /// "Real 3,5", "String abc", "Null ": the kind and the value's own text.
-inline std::string typed(const Variant& v) { return std::string(kindName(v.kind())) + " " + toText(v); }
+inline std::string typed(const Variant& v) {
+  return std::string(kindName(v.kind())) + " " + toText(v);
+}
 
 /// Installs the standalone names, with a few extra variables answered first:
 /// n (Null), x (the integer 10), s (the text "abc").
@@ -25,8 +27,10 @@ class ExprTest : public testing::Test {
     SetTypeErrorMode(0);
     SetExpressionHandler([this](const std::string& name, const StringList* params, Variant& value) {
       auto it = Variables.find(upperAscii(name));
-      if (!params && it != Variables.end()) value = it->second;
-      else Names.Resolve(name, params, value);
+      if (!params && it != Variables.end())
+        value = it->second;
+      else
+        Names.Resolve(name, params, value);
     });
   }
   void TearDown() override {

@@ -1,7 +1,8 @@
 // The display text of values under the format codes, with Italian settings.
+#include "expr/format_value.h"
+
 #include <gtest/gtest.h>
 
-#include "expr/format_value.h"
 #include "platform/datetime.h"
 #include "platform/locale.h"
 
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{kAmount, code(fkNumber, 1), "", "1234,50"},
                     FormatCase{kAmount, code(fkNumber, 2), "", "1.234,5"},
                     FormatCase{kAmount, code(fkNumber, 3), "", "1.234,50"},
-                    FormatCase{kAmount, code(fkNumber, 3, 2, '.'), "", "1.234.50"},  // thousands stay the locale's
+                    FormatCase{kAmount, code(fkNumber, 3, 2, '.'), "",
+                               "1.234.50"},  // thousands stay the locale's
                     FormatCase{kAmount, code(fkNumber, 1, 0), "", "1235"},
                     FormatCase{Variant(3), code(fkNumber, 0), "", "3"},
                     FormatCase{Variant(-1234.5), code(fkNumber, 4), "#,##0.00", "-1.234,50"},
@@ -78,22 +80,23 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{kTime, code(fkTime, 3), "", "2:43"},
                     FormatCase{kTime, code(fkTime, 4), "hh:nn am/pm", "02:43 am"},
                     FormatCase{Variant("05/11/1998"), code(fkDate, 3), "", "5 novembre 1998"},
-                    FormatCase{Variant("abc"), code(fkDate, 1), "", "abc"}));  // no date: its own text
+                    FormatCase{Variant("abc"), code(fkDate, 1), "",
+                               "abc"}));  // no date: its own text
 
-INSTANTIATE_TEST_SUITE_P(
-    Booleans, FormatValueText,
-    testing::Values(FormatCase{Variant(1), code(fkBoolean, 0), "", "1"},
-                    FormatCase{Variant(1), code(fkBoolean, 1), "", "Si"},
-                    FormatCase{Variant(1), code(fkBoolean, 2), "", "X"},
-                    FormatCase{Variant(0), code(fkBoolean, 0), "", "0"},
-                    FormatCase{Variant(0), code(fkBoolean, 1), "", "No"},
-                    FormatCase{Variant(0), code(fkBoolean, 2), "", " "},
-                    FormatCase{Variant(5), code(fkBoolean, 1), "", "Si"},
-                    FormatCase{Variant(-1), code(fkBoolean, 1), "", "Si"},
-                    FormatCase{Variant(-1), code(fkBoolean, 2), "", "X"},  // any value but 0 is true
-                    FormatCase{Variant(1), code(fkBoolean, 3), "", ""},
-                    FormatCase{Variant("abc"), code(fkBoolean, 1), "", "abc"},
-                    FormatCase{Variant(0.5), code(fkBoolean, 1), "", "0,5"}));
+INSTANTIATE_TEST_SUITE_P(Booleans, FormatValueText,
+                         testing::Values(FormatCase{Variant(1), code(fkBoolean, 0), "", "1"},
+                                         FormatCase{Variant(1), code(fkBoolean, 1), "", "Si"},
+                                         FormatCase{Variant(1), code(fkBoolean, 2), "", "X"},
+                                         FormatCase{Variant(0), code(fkBoolean, 0), "", "0"},
+                                         FormatCase{Variant(0), code(fkBoolean, 1), "", "No"},
+                                         FormatCase{Variant(0), code(fkBoolean, 2), "", " "},
+                                         FormatCase{Variant(5), code(fkBoolean, 1), "", "Si"},
+                                         FormatCase{Variant(-1), code(fkBoolean, 1), "", "Si"},
+                                         FormatCase{Variant(-1), code(fkBoolean, 2), "",
+                                                    "X"},  // any value but 0 is true
+                                         FormatCase{Variant(1), code(fkBoolean, 3), "", ""},
+                                         FormatCase{Variant("abc"), code(fkBoolean, 1), "", "abc"},
+                                         FormatCase{Variant(0.5), code(fkBoolean, 1), "", "0,5"}));
 
 TEST(FormatValueNothing, NullAndEmptyShowNothingUnderEveryFormat) {
   for (int kind = 0; kind < 16; ++kind)
@@ -109,7 +112,8 @@ TEST(DisplayFormatCode, PacksTheFourFields) {
   const DisplayFormat f{fkNumber, 3, 4, '.'};
   EXPECT_EQ(f.pack(), 0x0103042E);
   EXPECT_EQ(DisplayFormat::unpack(f.pack()), f);
-  EXPECT_EQ(DisplayFormat::unpack(static_cast<std::int32_t>(0xF1030400)).Kind, fkNumber);  // bits 28-31 unused
+  EXPECT_EQ(DisplayFormat::unpack(static_cast<std::int32_t>(0xF1030400)).Kind,
+            fkNumber);  // bits 28-31 unused
 }
 
 TEST(FormatTables, HoldTheDialogTexts) {
