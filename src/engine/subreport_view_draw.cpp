@@ -1,8 +1,26 @@
+// The design appearance of a subreport object: a white box naming the page it
+// shows. While a report is prepared the object is never drawn; band output
+// runs its page instead.
+
+#include "engine/draw_messages.h"
 #include "engine/subreport_view.h"
+#include "graphics/canvas.h"
 
 namespace bevaro {
 
-// Placeholder until subreport drawing is built: draws nothing.
-void TbvSubReportView::Draw(bevaro::Canvas& canvas) { (void)canvas; }
+void TbvSubReportView::Draw(bevaro::Canvas& canvas) {
+  StartDrawing(canvas);
+  FrameWidth = 1;
+  CalcDrawRect();
+  canvas.Font = Font{};
+  canvas.Font.Name = "Arial";
+  canvas.Font.SetSize(8);
+  canvas.Pen = Pen{1, clBlack, psSolid};
+  canvas.Brush.Color = clWhite;
+  canvas.Brush.Style = bsSolid;
+  canvas.Rectangle(Left, Top, Left + Width + 1, Top + Height + 1);
+  canvas.Brush.Style = bsClear;
+  canvas.TextRect(DrawRect, Left + 2, Top + 2, msg::subReportCaption(SubPage + 1));
+}
 
 }  // namespace bevaro
