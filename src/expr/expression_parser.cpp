@@ -60,14 +60,6 @@ Variant truthValue(Variant v) {
   return v;
 }
 
-// Appends in place, so that a long chain of '+' between texts stays linear
-// instead of copying the growing left text at every step.
-// FIXME: belongs in Variant as a member that hands out its text by move.
-void appendText(Variant& left, const Variant& right) {
-  auto& text = const_cast<std::string&>(left.asString());
-  text += right.asString();
-}
-
 }  // namespace
 
 Variant ExpressionParser::evaluate() { return parseExpression(false); }
@@ -85,7 +77,7 @@ Variant ExpressionParser::parseExpression(bool nested) {
     const VarOp op = ops.back();
     ops.pop_back();
     if (op == VarOp::Add && left.isString() && right.isString())
-      appendText(left, right);
+      left.appendString(right.asString());  // in place: long chains stay linear
     else
       left = apply(op, left, right, start);
   };

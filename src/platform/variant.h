@@ -75,6 +75,8 @@ class Variant {
   Currency asCurrency() const { return Currency{m_int}; }
   bool asBoolean() const { return m_int != 0; }
   const std::string& asString() const { return m_str; }
+  /// Appends to a String in place, so a long chain of concatenations stays linear.
+  void appendString(std::string_view s) { m_str += s; }
 
   /// Same kind and same stored value (not the operator "=": 1 and 1.0 differ here).
   bool operator==(const Variant&) const = default;

@@ -121,7 +121,9 @@ Variant applyToEmptyPair(VarOp op) {
 Variant power(const Variant& l, const Variant& r) {
   const double base = realValue(l), exponent = realValue(r);
   if (!(base > 0)) fail(msg::invalidPowerBase());
-  return realResult(std::exp(exponent * std::log(base)));
+  // e^(exponent * ln base) in doubles loses the last bit (2^3 gives 7.999...),
+  // so that 2^3 = 8 would be false; pow is the same function, computed exactly.
+  return realResult(std::pow(base, exponent));
 }
 
 int compareNumbers(const Variant& a, const Variant& b) {

@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"8/4/2", "Real 1"}, ValueCase{"1+8/4/2", "Real 2"},
                     ValueCase{"2*3^2", "Real 36"},  // "^" binds like "*"
                     ValueCase{"2^3^2", "Real 64"},
+                    ValueCase{"2^3 = 8", "Integer 1"},     // powers are exact where doubles can be
+                    ValueCase{"10^2 = 100", "Integer 1"},
                     ValueCase{"1 = 5-2-2", "Integer 1"},  // comparisons bind loosest
                     ValueCase{"(1 = 1) AND (2 > 1)", "Integer 1"},
                     ValueCase{"1 = 1 AND 2 > 1", "Integer 0"},  // 1 = (1 AND 2) > 1
