@@ -71,9 +71,9 @@ void checkNoMasterLoop(QueryDataSet& start) {
 }
 
 // Builds one container; the datasets to open at load are added to toOpen.
-std::unique_ptr<DataModule> loadModule(const Json& description, const std::filesystem::path& folder,
-                                       const std::string& where, std::vector<DataSet*>& toOpen) {
-  auto module = std::make_unique<DataModule>();
+std::unique_ptr<Container> loadModule(const Json& description, const std::filesystem::path& folder,
+                                     const std::string& where, bool form, std::vector<DataSet*>& toOpen) {
+  auto module = std::make_unique<Container>(form ? "TForm" : "TDataModule");
   setName(*module, text(member(description, "name", where), where + ".name"), where);
   std::shared_ptr<Database> database = openDatabase(description, folder, where);
   const Json& dataSets = member(description, "datasets", where);
@@ -127,7 +127,7 @@ std::unique_ptr<DataModules> loadDataModules(const std::string& path) {
       const std::string kind = modules[i].value("kind", "dataModule");
       if (kind != "dataModule" && kind != "form") throw DescriptionFault{where + ".kind: \"dataModule\" o \"form\""};
       forms.push_back(kind == "form");
-      auto module = loadModule(modules[i], folder, where, toOpen);
+      auto module = loadModule(modules[i], folder, where, forms.back(), toOpen);
       for (const auto& other : result->Modules)
         if (sameText(other->Name(), module->Name()))
           throw DescriptionFault{where + ": il nome " + module->Name() + " \xE8 gi\xE0 usato"};

@@ -20,18 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/form_resource.h"
 
 namespace bevaro {
 
-class DataModule : public Component {
- public:
-  std::string ClassName() const override { return "TDataModule"; }
-};
-
 /// The containers of one description; they leave the registry when this goes.
 struct DataModules {
-  std::vector<std::unique_ptr<DataModule>> Modules;
+  std::vector<std::unique_ptr<Container>> Modules;
 };
 
 /// Loads a description (path as the file system writes it) and lists its

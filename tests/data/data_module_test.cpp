@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "data/data_module.h"
 #include "data/query_data_set.h"
@@ -17,7 +16,7 @@ namespace {
 
 std::string writeDescription(const std::string& name, const std::string& json) {
   const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / name).string();
-  std::ofstream(path) << json;
+  test::writeText(path, json);
   return path;
 }
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,11 @@ inline std::string makeDatabase(const std::string& name, const std::string& scri
   sqlite3_close(db);
   if (rc != SQLITE_OK) throw std::runtime_error(message);
   return path;
+}
+
+/// Writes text into a file, replacing it.
+inline void writeText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 /// Customers 1 to 3 with 2, 0 and 3 orders; order 5 has a Null amount.

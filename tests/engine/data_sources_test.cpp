@@ -49,8 +49,8 @@ class DataSources : public testing::Test {
     ErrorFlag = false;
   }
 
-  std::unique_ptr<DataModule> makeForm(const std::string& name, std::shared_ptr<Database> db, const std::string& sql) {
-    auto form = std::make_unique<DataModule>();
+  std::unique_ptr<Container> makeForm(const std::string& name, std::shared_ptr<Database> db, const std::string& sql) {
+    auto form = std::make_unique<Container>();
     form->SetName(name);
     auto& orders = form->InsertComponent(std::make_unique<QueryDataSet>(db));
     orders.SetName("Orders");
@@ -73,7 +73,7 @@ class DataSources : public testing::Test {
     return ids;
   }
 
-  std::unique_ptr<DataModule> Form1, Form2;
+  std::unique_ptr<Container> Form1, Form2;
   QueryDataSet* Orders = nullptr;
   TbvReport* Report = nullptr;
   TbvDBDataSet Source;
@@ -286,7 +286,7 @@ TEST_F(DataSources, UnqualifiedNameFollowsTheObjectsBandType) {
 
 TEST_F(DataSources, NameOfSomethingThatIsNotADatasetIsATypeError) {
   EXPECT_EQ(ResolveField("Form1.Ordini.Amount").DataSet, nullptr);  // Form1 has no Ordini: just nothing
-  auto& other = Form1->InsertComponent(std::make_unique<DataModule>());
+  auto& other = Form1->InsertComponent(std::make_unique<Container>("TDataModule"));
   other.SetName("Helper");
   try {
     ResolveField("Helper.Amount");
@@ -331,6 +331,18 @@ TEST_F(DataSources, BindingLeavesInactiveDatasetsUnboundAndStopsAtTheFirstMissin
   Report->Values.Value(2).DataSetName = "Nowhere";  // the first error is the one kept
   BindValues(*Report);
   EXPECT_NE(ErrorText.find("\rNon \xE8 stato trovato il bvDataset: Nowhere\r"), std::string::npos) << ErrorText;
+}
+
+TEST(DataModuleReferences, TemplateReferenceFindsADescribedDataset) {
+  const auto db = test::makeShopDatabase("shop-reference.sqlite");
+  const auto description = db.substr(0, db.rfind('/')) + "/reference.json";
+  test::writeText(description, R"({ "modules": [ { "name": "DataModule1", "database": "shop-reference.sqlite",
+    "datasets": [ { "name": "Customers", "sql": "SELECT * FROM customers" } ] } ] })");
+  auto modules = loadDataModules(description);
+  Component* found = FindDataSetComponent("datamodule1.CUSTOMERS");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, modules->Modules[0]->FindComponent("Customers"));
+  EXPECT_EQ(FindDataSetComponent("DataModule1.Orders"), nullptr);
 }
 
 TEST_F(DataSources, BlobMappingMarksTheReport) {
