@@ -27,6 +27,9 @@ void readVariablesData(const std::string& bytes, StringList& variables) {
   for (std::int32_t i = 0; i < count; ++i) variables.Add(s.ReadShortString());
 }
 
+// The report whose names the evaluator resolves: the one created last.
+TbvReport* g_expressionReport = nullptr;
+
 const bool g_registered = [] {
   registerComponentClass("TbvReport", [] { return std::make_unique<TbvReport>(); });
   return true;
@@ -42,6 +45,7 @@ TbvReport::TbvReport() {
   SetExpressionHandler([this](const std::string& name, const StringList* params, Variant& value) {
     ResolveIdentifier(name, params, value);
   });
+  g_expressionReport = this;
   CurReport = this;
   Clear();
 }
@@ -56,7 +60,10 @@ TbvReport::~TbvReport() {
   m_loadedDatasets.clear();
   CurReport = nullptr;
   // The evaluator must not call back into a report that is gone.
-  SetExpressionHandler({});
+  if (g_expressionReport == this) {
+    SetExpressionHandler({});
+    g_expressionReport = nullptr;
+  }
   if (PreparingReport == this) PreparingReport = nullptr;
 }
 

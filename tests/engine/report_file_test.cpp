@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "engine/context.h"
 #include "engine/memo_view.h"
+#include "expr/expr.h"
 #include "engine/template_support.h"
 #include "platform/form_resource.h"
 #include "platform/registry.h"
@@ -166,6 +168,39 @@ TEST(ReportFormResource, StoresChangedPropertiesVariablesAndMappings) {
   ASSERT_EQ(back.Values.Count(), 1);
   EXPECT_EQ(back.Values.Items[0], "Totale");
   EXPECT_EQ(FindGlobalComponent("form1"), loaded.get());
+}
+
+}  // namespace
+}  // namespace bevaro
+
+namespace bevaro {
+namespace {
+
+TEST(ReportComponent, NewestReportIsCurrentAndResolvesTheEvaluatorsNames) {
+  auto older = std::make_unique<TbvReport>();
+  auto newer = std::make_unique<TbvReport>();
+  EXPECT_EQ(CurReport, newer.get());
+  older.reset();  // must not take the handler from the newer report
+  ASSERT_TRUE(ExprEvaluator);
+  EXPECT_TRUE(static_cast<bool>(ExprEvaluator->OnIdentifier));
+  newer.reset();
+  EXPECT_FALSE(static_cast<bool>(ExprEvaluator->OnIdentifier));
+  EXPECT_EQ(CurReport, nullptr);
+}
+
+TEST(ReportComponent, ClearLeavesOneEmptyPageAndNoOptions) {
+  auto full = test::makeFullTemplate();
+  TbvReport& r = *full.Report;
+  r.FileName = "x.bvf";
+  r.Clear();
+  ASSERT_EQ(r.Pages.Count(), 1);
+  EXPECT_TRUE(r.Pages.Pages(0).Objects.empty());
+  EXPECT_EQ(r.Variables.Count(), 0);
+  EXPECT_EQ(r.Values.Count(), 0);
+  EXPECT_EQ(r.Datasets.Count(), 0);
+  EXPECT_EQ(r.DoublePass, 0);
+  EXPECT_EQ(r.InterleavePages, 0);
+  EXPECT_EQ(r.FileName, "");
 }
 
 }  // namespace
