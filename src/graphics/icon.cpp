@@ -1,7 +1,6 @@
 #include "graphics/icon.h"
 
 #include "graphics/bytes.h"
-#include "graphics/canvas.h"
 #include "graphics/messages.h"
 #include "platform/stream.h"
 
@@ -57,7 +56,7 @@ Bitmap entryImage(std::string_view dib) {
 }  // namespace
 
 void Icon::LoadFromStream(Stream& s) {
-  *this = Icon();
+  Reset();
   if (s.Remaining() <= 0) return;
   const std::int64_t start = s.Position();
   const std::string dir = s.ReadBytes(static_cast<std::size_t>(std::min<std::int64_t>(s.Remaining(), kDirSize)));
@@ -89,12 +88,8 @@ void Icon::LoadFromStream(Stream& s) {
     throw ImageError(msg::badIcon("nessuna immagine in forma di bitmap"));
   }
   const std::uint32_t size = le32(entries, best * kEntrySize + 8), at = le32(entries, best * kEntrySize + 12);
-  m_pixels = entryImage(std::string_view(data).substr(at, size));
-  m_data = std::move(data);
+  Bitmap pixels = entryImage(std::string_view(data).substr(at, size));
+  Set(std::move(data), std::move(pixels));
 }
-
-void Icon::SaveToStream(Stream& s) const { s.WriteBytes(m_data); }
-
-void Icon::Draw(Canvas& c, const Rect& r) const { c.StretchDraw(r, m_pixels); }
 
 }  // namespace bevaro

@@ -8,7 +8,6 @@
 
 #include <jpeglib.h>
 
-#include "graphics/canvas.h"
 #include "graphics/messages.h"
 #include "platform/stream.h"
 
@@ -35,15 +34,20 @@ void onError(j_common_ptr info) {
 
 void onMessage(j_common_ptr) {}  // warnings of damaged but readable data stay quiet
 
+jpeg_error_mgr* errorManager(ErrorManager& e) {
+  jpeg_std_error(&e.Base);
+  e.Base.error_exit = onError;
+  e.Base.output_message = onMessage;
+  return &e.Base;
+}
+
 /// Decodes into RGB rows. Only plain data lives in this frame, so the jump
 /// back from libjpeg skips no destructor.
 bool decode(const unsigned char* data, unsigned long size, std::vector<unsigned char>& rgb, int& width,
             int& height, char* message) {
   jpeg_decompress_struct info;
   ErrorManager err;
-  info.err = jpeg_std_error(&err.Base);
-  err.Base.error_exit = onError;
-  err.Base.output_message = onMessage;
+  info.err = errorManager(err);
   if (setjmp(err.Jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
     jpeg_destroy_decompress(&info);
@@ -76,9 +80,7 @@ bool encode(const unsigned char* rgb, int width, int height, int quality, unsign
             unsigned long* outSize, char* message) {
   jpeg_compress_struct info;
   ErrorManager err;
-  info.err = jpeg_std_error(&err.Base);
-  err.Base.error_exit = onError;
-  err.Base.output_message = onMessage;
+  info.err = errorManager(err);
   if (setjmp(err.Jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.Message);
     jpeg_destroy_compress(&info);
@@ -128,7 +130,7 @@ JpegImage JpegImage::fromBitmap(const Bitmap& b, int quality) {
 }
 
 void JpegImage::LoadFromStream(Stream& s) {
-  *this = JpegImage();
+  Reset();
   if (s.Remaining() <= 0) return;
   std::string data = s.ReadBytes(static_cast<std::size_t>(s.Remaining()));
   std::vector<unsigned char> rgb;
@@ -142,12 +144,7 @@ void JpegImage::LoadFromStream(Stream& s) {
       const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
       pixels.SetPixel(x, y, 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2]);
     }
-  m_data = std::move(data);
-  m_pixels = std::move(pixels);
+  Set(std::move(data), std::move(pixels));
 }
-
-void JpegImage::SaveToStream(Stream& s) const { s.WriteBytes(m_data); }
-
-void JpegImage::Draw(Canvas& c, const Rect& r) const { c.StretchDraw(r, m_pixels); }
 
 }  // namespace bevaro

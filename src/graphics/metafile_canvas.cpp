@@ -1,7 +1,7 @@
 #include "graphics/metafile_canvas.h"
 
 #include <cmath>
-#include <limits>
+#include <numbers>
 #include <optional>
 
 #include "graphics/emf_format.h"
@@ -16,7 +16,6 @@ namespace bevaro {
 namespace {
 
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 /// What a GDI object of the metafile was made from, so an equal one is reused.
 struct ObjectKey {
@@ -445,7 +444,7 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   for (int a : dx) total += a;
 
   // The text box turned with the escapement about the reference point.
-  const double angle = Font.Escapement * M_PI / 1800.0;
+  const double angle = Font.Escapement * std::numbers::pi / 1800.0;
   const double c = std::cos(angle), s = std::sin(angle);
   const double w = static_cast<double>(total), h = fm.Metrics().Height;
   double minX = x, maxX = x, minY = y, maxY = y;
@@ -484,16 +483,21 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   m_rec->AddBounds(box);
 }
 
-void MetafileCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+void MetafileCanvas::Box(std::uint32_t type, int x1, int y1, int x2, int y2) {
   if (!m_rec) return;
   m_rec->UsePen(Pen);
   m_rec->UseBrush(Brush);
-  const auto start = m_rec->Begin(emf::Rectangle);
+  const auto start = m_rec->Begin(type);
   m_rec->WriteRect({x1, y1, x2, y2});
   m_rec->End(start);
+  // Without an outline the figure ends one pixel before the right and bottom edge.
   const int grow = Pen.Style == psClear ? 0 : Pen.Width / 2;
-  m_rec->AddBounds({std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow, std::max(y1, y2) + grow});
+  const int shrink = Pen.Style == psClear ? 1 : 0;
+  m_rec->AddBounds({std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow - shrink,
+                    std::max(y1, y2) + grow - shrink});
 }
+
+void MetafileCanvas::Rectangle(int x1, int y1, int x2, int y2) { Box(emf::Rectangle, x1, y1, x2, y2); }
 
 void MetafileCanvas::FillRect(const Rect& r) {
   if (!m_rec) return;
@@ -505,16 +509,7 @@ void MetafileCanvas::FillRect(const Rect& r) {
   Pen = saved;
 }
 
-void MetafileCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  if (!m_rec) return;
-  m_rec->UsePen(Pen);
-  m_rec->UseBrush(Brush);
-  const auto start = m_rec->Begin(emf::Ellipse);
-  m_rec->WriteRect({x1, y1, x2, y2});
-  m_rec->End(start);
-  const int grow = Pen.Width / 2;
-  m_rec->AddBounds({std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow, std::max(y1, y2) + grow});
-}
+void MetafileCanvas::Ellipse(int x1, int y1, int x2, int y2) { Box(emf::Ellipse, x1, y1, x2, y2); }
 
 void MetafileCanvas::MoveTo(int x, int y) {
   if (!m_rec) return;

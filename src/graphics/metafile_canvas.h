@@ -44,6 +44,7 @@ class MetafileCanvas : public Canvas {
   void IntersectClipRect(const Rect& r) override;
 
  private:
+  void Box(std::uint32_t type, int x1, int y1, int x2, int y2);
   void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
 
   Metafile* m_target;

@@ -204,9 +204,9 @@ void Player::ClipToRect(const Rect& r, bool exclude) {
   shape.addPolygon(LogicalToDevice().map(QPolygonF(rectOf(r))));
   shape.closeSubpath();
   if (exclude) {
-    QPainterPath all;
-    all.addRect(m_p.device() ? QRectF(-1e6, -1e6, 2e6, 2e6) : QRectF());
-    SetClip((m_dc.Clip ? *m_dc.Clip : all).subtracted(shape));
+    QPainterPath everywhere;  // no clip yet: all the device
+    everywhere.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
+    SetClip((m_dc.Clip ? *m_dc.Clip : everywhere).subtracted(shape));
   } else {
     SetClip(m_dc.Clip ? m_dc.Clip->intersected(shape) : shape);
   }
@@ -443,7 +443,7 @@ void Player::DrawPoly(const EmfRecord& r) {
     i = 1;
   }
   if (bezier) {
-    for (; i + 2 < pts.size() + (continues ? 0 : 0); i += 3) path.cubicTo(pts[i] + shift, pts[i + 1] + shift, pts[i + 2] + shift);
+    for (; i + 2 < pts.size(); i += 3) path.cubicTo(pts[i] + shift, pts[i + 1] + shift, pts[i + 2] + shift);
   } else {
     for (; i < pts.size(); ++i) path.lineTo(pts[i] + shift);
   }
@@ -583,13 +583,10 @@ void Player::DrawDib(const EmfRecord& r) {
   const bool bottomUp = lei32(r.Data, bmiAt + 8) > 0 || le32(r.Data, bmiAt) == 12;
   const double top = bottomUp ? image.height() - ySrc - cySrc : ySrc;
   const QRectF source(xSrc, top, cxSrc, cySrc);
+  // Raster operations other than copying have no counterpart on every target;
+  // copying shows the picture.
   m_p.setRenderHint(QPainter::SmoothPixmapTransform, m_dc.StretchMode == 4);
-  if (rop == kSrcCopy || rop == 0) {
-    m_p.drawImage(dest, image, source);
-  } else {
-    // Other raster operations have no counterpart here; copying shows the picture.
-    m_p.drawImage(dest, image, source);
-  }
+  m_p.drawImage(dest, image, source);
   m_p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 

@@ -14,7 +14,7 @@ namespace bevaro {
 namespace {
 
 using test::EmfBuilder;
-using test::recordPage;
+using test::record;
 
 constexpr QRgb White = 0xFFFFFFFF, Black = 0xFF000000;
 
@@ -30,7 +30,7 @@ QImage play(const std::string& bytes, int w, int h, const RecordHook& hook = {})
 QImage play(const Metafile& m, const RecordHook& hook = {}) { return play(m.Bytes(), m.Width(), m.Height(), hook); }
 
 TEST(EmfPlayer, FillRectStaysInsideItsBounds) {
-  const Metafile m = recordPage(40, 30, [](Canvas& c) {
+  const Metafile m = record(40, 30, [](Canvas& c) {
     c.Brush.Color = clBlack;
     c.FillRect({10, 5, 20, 10});
   });
@@ -43,7 +43,7 @@ TEST(EmfPlayer, FillRectStaysInsideItsBounds) {
 }
 
 TEST(EmfPlayer, OnePixelOutlineLightsTheFirstAndLastPixelOfTheBox) {
-  const Metafile m = recordPage(40, 30, [](Canvas& c) {
+  const Metafile m = record(40, 30, [](Canvas& c) {
     c.Brush.Style = bsClear;
     c.Rectangle(5, 5, 25, 15);
     c.MoveTo(5, 20);
@@ -62,7 +62,7 @@ TEST(EmfPlayer, OnePixelOutlineLightsTheFirstAndLastPixelOfTheBox) {
 }
 
 TEST(EmfPlayer, RestoreUndoesTheClip) {
-  const Metafile m = recordPage(40, 30, [](Canvas& c) {
+  const Metafile m = record(40, 30, [](Canvas& c) {
     c.Brush.Color = clBlack;
     c.Save();
     c.IntersectClipRect({0, 0, 10, 30});
@@ -77,7 +77,7 @@ TEST(EmfPlayer, RestoreUndoesTheClip) {
 }
 
 TEST(EmfPlayer, FrameFillsTheTargetAtAnyZoom) {
-  const Metafile m = recordPage(40, 30, [](Canvas& c) {
+  const Metafile m = record(40, 30, [](Canvas& c) {
     c.Brush.Color = clBlack;
     c.FillRect({10, 5, 20, 10});
   });
@@ -107,7 +107,7 @@ TEST(EmfPlayer, AnisotropicMappingAndWorldTransform) {
 }
 
 TEST(EmfPlayer, HookSkipsOrHighlightsDrawingRecords) {
-  const Metafile m = recordPage(120, 40, [](Canvas& c) {
+  const Metafile m = record(120, 40, [](Canvas& c) {
     c.Brush.Style = bsClear;
     c.Font.SetSize(14);
     c.TextOut(5, 5, "uno");
@@ -138,7 +138,7 @@ TEST(EmfPlayer, HookSkipsOrHighlightsDrawingRecords) {
 }
 
 TEST(EmfPlayer, HighlightedWhiteTextTurnsBlue) {
-  const Metafile m = recordPage(80, 40, [](Canvas& c) {
+  const Metafile m = record(80, 40, [](Canvas& c) {
     c.Brush.Style = bsClear;
     c.Font.SetSize(16);
     c.Font.Color = clWhite;

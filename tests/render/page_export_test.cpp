@@ -26,7 +26,7 @@ std::string output(const std::string& command) {
 }
 
 Metafile page() {
-  return test::recordPage(794, 1123, [](Canvas& c) {
+  return test::record(794, 1123, [](Canvas& c) {
     c.Font.SetSize(12);
     c.Brush.Style = bsClear;
     c.TextOut(100, 100, "Totale generale");

@@ -1,25 +1,15 @@
 #pragma once
-// Helpers of the playback tests: pages recorded on a real metafile canvas and
-// played into real images.
+// Helpers of the playback tests: pages recorded on the real metafile canvas
+// (emf_support.h) and played into real images.
 
 #include <QImage>
 #include <QRect>
-#include <functional>
+#include <climits>
 
-#include "graphics/metafile.h"
-#include "graphics/metafile_canvas.h"
+#include "graphics/emf_support.h"
 #include "render/page_export.h"
 
 namespace bevaro::test {
-
-inline Metafile recordPage(int width, int height, const std::function<void(Canvas&)>& draw) {
-  Metafile m;
-  m.SetSize(width, height);
-  MetafileCanvas canvas(m);
-  draw(canvas);
-  canvas.Close();
-  return m;
-}
 
 inline bool isInk(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
 

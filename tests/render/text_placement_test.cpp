@@ -10,13 +10,13 @@ namespace bevaro {
 namespace {
 
 using test::inkBox;
-using test::recordPage;
+using test::record;
 
 class TextAtZoom : public testing::TestWithParam<double> {};
 
 TEST_P(TextAtZoom, TopLeftRunStartsAtItsReferencePoint) {
   const double zoom = GetParam();
-  const Metafile page = recordPage(200, 100, [](Canvas& c) {
+  const Metafile page = record(200, 100, [](Canvas& c) {
     c.Font.SetSize(20);
     c.Brush.Style = bsClear;
     c.TextOut(40, 30, "H\xC9lj");  // CP1252
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Zooms, TextAtZoom, testing::Values(0.5, 1.0, 1.5, 2.0, 
 TEST(TextPlacement, AdvancesOfTheRecordPlaceEachCharacter) {
   // Wide advances spread the characters: the last one lands where they say.
   const std::vector<int> advances{50, 50, 50};
-  const Metafile page = recordPage(300, 60, [&](Canvas& c) {
+  const Metafile page = record(300, 60, [&](Canvas& c) {
     c.Brush.Style = bsClear;
     c.ExtTextOut(10, 10, 0, nullptr, "III", advances);
   });
@@ -51,7 +51,7 @@ TEST(TextPlacement, AdvancesOfTheRecordPlaceEachCharacter) {
 
 TEST(TextPlacement, ClippedRunNeverPaintsOutsideItsRectangle) {
   const Rect clip{20, 20, 60, 32};
-  const Metafile page = recordPage(200, 80, [&](Canvas& c) {
+  const Metafile page = record(200, 80, [&](Canvas& c) {
     c.Font.SetSize(14);
     c.Brush.Style = bsClear;
     c.TextRect(clip, 15, 16, "Testo molto lungo che esce");
@@ -68,7 +68,7 @@ TEST(TextPlacement, ClippedRunNeverPaintsOutsideItsRectangle) {
 }
 
 TEST(TextPlacement, RotatedTextRunsUpwardFromItsReferencePoint) {
-  const Metafile page = recordPage(100, 300, [](Canvas& c) {
+  const Metafile page = record(100, 300, [](Canvas& c) {
     c.Font.SetSize(12);
     c.Font = rotatedFont(c.Font);
     c.Brush.Style = bsClear;
