@@ -1,0 +1,86 @@
+// `bevaro template show` run as users run it (issue 7): a template holding every
+// object kind becomes a PNG, a PDF, an SVG and an enhanced metafile of its
+// design view; wrong pages and damaged templates fail with a message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+  int ExitCode;
+  std::string Out;  // stdout and stderr together
+};
+
+CommandRun bevaro(const std::string& args) {
+  FILE* pipe = popen((std::string(BEVARO_EXE) + " " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string head(const fs::path& file, std::size_t n) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(n, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+class TemplateShow : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("template_show_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const CommandRun built = bevaro("template build " + std::string(BEVARO_TEST_DATA) + "/cli/every_object.json -o " +
+                             (dir / "every.bvf").string());
+    ASSERT_EQ(built.ExitCode, 0) << built.Out;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  CommandRun show(const std::string& output, const std::string& more = "") {
+    return bevaro("template show " + (dir / "every.bvf").string() + " -o " + (dir / output).string() + more);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(TemplateShow, WritesEachFormat) {
+  for (const char* name : {"page.png", "page.pdf", "page.svg", "page.emf"}) {
+    const CommandRun r = show(name);
+    EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.Out;
+  }
+  EXPECT_EQ(head(dir / "page.png", 4), "\x89PNG");
+  EXPECT_EQ(head(dir / "page.pdf", 5), "%PDF-");
+  EXPECT_NE(head(dir / "page.svg", 200).find("<svg"), std::string::npos);
+  EXPECT_EQ(head(dir / "page.emf", 44).substr(40), " EMF");  // the header's signature
+}
+
+TEST_F(TemplateShow, ChoosesThePage) {
+  EXPECT_EQ(show("second.png", " --page 2").ExitCode, 0);
+  const CommandRun beyond = show("third.png", " --page 3");
+  EXPECT_EQ(beyond.ExitCode, 2);
+  EXPECT_NE(beyond.Out.find("il modello ha 2 pagine"), std::string::npos) << beyond.Out;
+  EXPECT_FALSE(fs::exists(dir / "third.png"));
+  EXPECT_EQ(show("page.gif").ExitCode, 1);
+}
+
+TEST_F(TemplateShow, ADamagedTemplateFailsAndWritesNothing) {
+  const std::string bytes = head(dir / "every.bvf", 300);
+  std::ofstream(dir / "cut.bvf", std::ios::binary) << bytes;
+  const CommandRun r = bevaro("template show " + (dir / "cut.bvf").string() + " -o " + (dir / "cut.png").string());
+  EXPECT_EQ(r.ExitCode, 1) << r.Out;
+  EXPECT_FALSE(fs::exists(dir / "cut.png"));
+}
+
+}  // namespace
