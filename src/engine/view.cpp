@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/band_view.h"
 #include "engine/context.h"
@@ -46,12 +47,18 @@ TbvView::~TbvView() {
 }
 
 void TbvView::AssignFreeName(const std::string& base) {
+  // The names taken are gathered once: a template of many objects names each
+  // new one while it is read.
+  std::unordered_set<std::string> taken;
+  if (Report)
+    for (int p = 0; p < Report->Pages.Count(); ++p)
+      for (const auto& v : Report->Pages.Pages(p).Objects)
+        if (v.get() != this) taken.insert(upperAscii(v->Name));
+  const std::string upperBase = upperAscii(base);
   for (int n = 1;; ++n) {
-    std::string candidate = base + std::to_string(n);
-    if (!FindObject(Report, candidate, this)) {
-      Name = candidate;
-      return;
-    }
+    if (taken.count(upperBase + std::to_string(n))) continue;
+    Name = base + std::to_string(n);
+    return;
   }
 }
 
