@@ -3,6 +3,9 @@
 #include "data/data_set.h"
 #include "engine/context.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
+#include "platform/errors.h"
+#include "platform/form_resource.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/text.h"
@@ -10,10 +13,56 @@
 namespace bevaro {
 
 namespace {
+
 int g_nextAutoName = 0;
+
+const bool g_registered = [] {
+  registerComponentClass("TbvDBDataSet", [] { return std::make_unique<TbvDBDataSet>(); });
+  return true;
+}();
+
+// The container named name: one holding from (the form being read need not be
+// registered yet), else a registered form or data module.
+Component* containerNamed(const Component& from, std::string_view name) {
+  for (Component* c = from.Owner(); c; c = c->Owner())
+    if (sameText(c->Name(), name)) return c;
+  return FindGlobalComponent(name);
+}
+
+// "Table1" is a dataset of the same owner; "Form1.Table1" one of the container Form1.
+DataSet* dataSetNamed(const Component& from, const std::string& reference) {
+  const std::size_t dot = reference.find('.');
+  Component* container = dot == std::string::npos ? from.Owner() : containerNamed(from, reference.substr(0, dot));
+  Component* c = container ? container->FindComponent(dot == std::string::npos ? reference : reference.substr(dot + 1))
+                           : nullptr;
+  auto* d = dynamic_cast<DataSet*>(c);
+  if (!d) throw Error(msg::datasetNotFound(reference));
+  return d;
+}
+
+template <class E>
+bool enumValue(const PropertyValue& v, std::initializer_list<const char*> names, E& field) {
+  if (v.Type != PropertyValue::Kind::Identifier) return false;
+  int i = 0;
+  for (const char* n : names) {
+    if (sameText(v.Text, n)) {
+      field = static_cast<E>(i);
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+constexpr std::initializer_list<const char*> kRangeBegins = {"rbFirst", "rbCurrent"};
+constexpr std::initializer_list<const char*> kRangeEnds = {"reLast", "reCurrent", "reCount"};
+
 }  // namespace
 
-TbvDataset::TbvDataset() { SetName("N" + std::to_string(++g_nextAutoName)); }
+TbvDataset::TbvDataset() {
+  (void)g_registered;
+  SetName("N" + std::to_string(++g_nextAutoName));
+}
 
 TbvDataset::~TbvDataset() {
   if (!CurReport) return;
@@ -30,6 +79,42 @@ void TbvDBDataSet::SetDataSet(bevaro::DataSet* dataSet) {
   m_dataSet = dataSet;
   // Without an owner nothing else would tell this data source that the dataset is gone.
   if (m_dataSet) FreeNotification(m_dataSet);
+}
+
+bool TbvDBDataSet::SetProperty(const std::string& name, const PropertyValue& v) {
+  using K = PropertyValue::Kind;
+  if (name == "DataSet" && v.Type == K::Identifier) {
+    SetDataSet(dataSetNamed(*this, v.Text));
+    return true;
+  }
+  if (name == "Filter" && v.Type == K::String) {
+    Filter = v.Text;
+    return true;
+  }
+  if (name == "Filtered" && v.Type == K::Boolean) {
+    Filtered = v.Int != 0;
+    return true;
+  }
+  if (name == "RangeBegin") return enumValue(v, kRangeBegins, RangeBegin);
+  if (name == "RangeEnd") return enumValue(v, kRangeEnds, RangeEnd);
+  if (name == "RangeEndCount" && v.Type == K::Integer) {
+    RangeEndCount = static_cast<int>(v.Int);
+    return true;
+  }
+  return TbvDataset::SetProperty(name, v);
+}
+
+void TbvDBDataSet::GetProperties(PropertyList& out) const {
+  if (m_dataSet) {
+    const bool sibling = m_dataSet->Owner() && m_dataSet->Owner() == Owner();
+    out.emplace_back("DataSet", PropertyValue::identifier(sibling ? m_dataSet->Name() : qualifiedName(*m_dataSet)));
+  }
+  if (!Filter.empty()) out.emplace_back("Filter", PropertyValue::string(Filter));
+  if (Filtered) out.emplace_back("Filtered", PropertyValue::boolean(true));
+  if (RangeBegin != rbFirst)
+    out.emplace_back("RangeBegin", PropertyValue::identifier(std::data(kRangeBegins)[RangeBegin]));
+  if (RangeEnd != reLast) out.emplace_back("RangeEnd", PropertyValue::identifier(std::data(kRangeEnds)[RangeEnd]));
+  if (RangeEndCount != 0) out.emplace_back("RangeEndCount", PropertyValue::integer(RangeEndCount));
 }
 
 void TbvDBDataSet::Notification(Component* component, Operation operation) {

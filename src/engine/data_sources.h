@@ -73,6 +73,12 @@ class TbvDBDataSet : public TbvDataset {
   /// one (nullptr), "Dataset chiuso: " when it was closed during the walk.
   bevaro::DataSet* GetDataSet();
 
+  /// Published properties of a data source placed on a form: DataSet (a dataset
+  /// of the same form, or "Form.DataSet"), Filter, Filtered and the range.
+  /// Throws Error when DataSet names no dataset.
+  bool SetProperty(const std::string& name, const PropertyValue& value) override;
+  void GetProperties(PropertyList& out) const override;
+
   /// Opens the dataset when it is closed (a failure goes to DataSetError),
   /// remembers its record, disables its controls, and applies the filter.
   void Init() override;

@@ -16,6 +16,7 @@
 #include "engine/value_binding.h"
 #include "expr/expr.h"
 #include "platform/errors.h"
+#include "platform/form_resource.h"
 #include "platform/registry.h"
 
 namespace bevaro {
@@ -343,6 +344,35 @@ TEST(DataModuleReferences, TemplateReferenceFindsADescribedDataset) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found, modules->Modules[0]->FindComponent("Customers"));
   EXPECT_EQ(FindDataSetComponent("DataModule1.Orders"), nullptr);
+}
+
+TEST(DataSourceOnAForm, ReadsAndWritesItsPublishedProperties) {
+  const auto db = test::makeShopDatabase("shop-form.sqlite");
+  const auto description = db.substr(0, db.rfind('/')) + "/form-data.json";
+  test::writeText(description, R"({ "modules": [ { "name": "Dati", "database": "shop-form.sqlite",
+    "datasets": [ { "name": "Customers", "sql": "SELECT * FROM customers" } ] } ] })");
+  auto modules = loadDataModules(description);
+  Component* customers = modules->Modules[0]->FindComponent("Customers");
+  // As a form resource sets them (the reader turns "DataSet = Dati.Customers" into an identifier).
+  const PropertyList stored = {
+      {"DataSet", PropertyValue::identifier("Dati.Customers")}, {"Filter", PropertyValue::string("[id] > 1")},
+      {"Filtered", PropertyValue::boolean(true)},               {"RangeBegin", PropertyValue::identifier("rbCurrent")},
+      {"RangeEnd", PropertyValue::identifier("reCount")},       {"RangeEndCount", PropertyValue::integer(3)}};
+  Container form;
+  form.SetName("Form1");
+  auto& source = form.InsertComponent(std::make_unique<TbvDBDataSet>());
+  for (const auto& [name, value] : stored) EXPECT_TRUE(source.SetProperty(name, value)) << name;
+  EXPECT_EQ(source.DataSetComponent(), customers);
+  EXPECT_EQ(source.Filter, "[id] > 1");
+  EXPECT_TRUE(source.Filtered);
+  EXPECT_EQ(source.RangeBegin, rbCurrent);
+  EXPECT_EQ(source.RangeEnd, reCount);
+  EXPECT_EQ(source.RangeEndCount, 3);
+  PropertyList written;
+  source.GetProperties(written);
+  EXPECT_EQ(written, stored);
+  EXPECT_FALSE(source.SetProperty("RangeEnd", PropertyValue::identifier("reSempre")));
+  EXPECT_THROW(source.SetProperty("DataSet", PropertyValue::identifier("Nessuno")), Error);
 }
 
 TEST_F(DataSources, BlobMappingMarksTheReport) {
