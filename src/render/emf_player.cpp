@@ -658,7 +658,8 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
   m_p.setTransform(local);
   if (opaque) m_p.fillRect(QRectF(x0, baseline - tm.Ascent, total, tm.Height), bkColor);
   m_p.setPen(textColor);
-  if (raw.isValid() && glyphs.size() == static_cast<qsizetype>(advances.size())) {
+  // An empty run crashes Qt's painter, so only runs with glyphs are drawn.
+  if (raw.isValid() && !glyphs.isEmpty() && glyphs.size() == static_cast<qsizetype>(advances.size())) {
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     double x = x0;

@@ -175,6 +175,18 @@ TEST(EmfPlayer, DamagedRecordsAreLeftOutWithoutHarm) {
   EXPECT_EQ(s.pixel(25, 25), Black);
 }
 
+TEST(EmfPlayer, EmptyOpaqueTextFillsItsRectangleOnly) {
+  // Found by the fuzzer: a text record without characters once crashed the painter.
+  const Metafile m = record(40, 30, [](Canvas& c) {
+    c.Brush.Color = clBlack;  // the background of opaque text
+    const Rect box{5, 5, 15, 15};
+    c.ExtTextOut(5, 5, etoOpaque, &box, "", {});
+  });
+  const QImage s = play(m);
+  EXPECT_EQ(s.pixel(10, 10), Black);
+  EXPECT_EQ(s.pixel(20, 10), White);
+}
+
 TEST(EmfPlayer, DeepSaveNestingIsBounded) {
   EmfBuilder b(20, 20);
   for (int i = 0; i < 20000; ++i) b.Add(emf::SaveDC, {});
