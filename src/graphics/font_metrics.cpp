@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,11 @@ FT_Library library() {
 }
 
 int roundPixels(FT_Pos v26_6) { return static_cast<int>((v26_6 + 32) >> 6); }
+
+// Heights beyond this come from damaged metafiles; FreeType takes at most 65535.
+constexpr std::int64_t kMaxEmHeight = 32767;
+
+int clampEm(std::int64_t em) { return static_cast<int>(std::clamp<std::int64_t>(em, 1, kMaxEmHeight)); }
 
 }  // namespace
 
@@ -89,7 +95,7 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   FT_Face raw = nullptr;
   if (m_file.empty() || FT_New_Face(library(), m_file.c_str(), m_faceIndex, &raw) != 0) {
     // No usable face at all: a fixed guess keeps layout going.
-    m_emHeight = height < 0 ? -height : (height == 0 ? 16 : height);
+    m_emHeight = height == 0 ? 16 : clampEm(std::llabs(static_cast<std::int64_t>(height)));
     m_advances.fill(m_emHeight / 2);
     m_metrics = {m_emHeight, m_emHeight * 4 / 5, m_emHeight - m_emHeight * 4 / 5, 0, m_emHeight / 2};
     return;
@@ -100,10 +106,11 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   const int winDescent = os2 ? os2->usWinDescent : -raw->descender;
   const int upm = raw->units_per_EM ? raw->units_per_EM : 2048;
 
+  const std::int64_t cell = std::max(1, winAscent + winDescent);
   if (height < 0)
-    m_emHeight = -height;
+    m_emHeight = clampEm(-static_cast<std::int64_t>(height));
   else if (height > 0)  // a cell height: the em is the part of it the face gives the em
-    m_emHeight = std::max(1, (height * upm + (winAscent + winDescent) / 2) / (winAscent + winDescent));
+    m_emHeight = clampEm((static_cast<std::int64_t>(height) * upm + cell / 2) / cell);
   else
     m_emHeight = 16;  // GDI's default for a zero height
   FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(m_emHeight));

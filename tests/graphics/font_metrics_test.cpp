@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "graphics/font_metrics.h"
 
 namespace bevaro {
@@ -65,6 +67,17 @@ TEST(FontMetrics, UnknownFamilyStillMeasures) {
   Font f = arial(10);
   f.Name = "Nessun Carattere Simile";
   EXPECT_GT(FontMetrics::of(f).TextWidth("abc"), 0);
+}
+
+TEST(FontMetrics, AbsurdHeightsFromDamagedFilesAreBounded) {
+  // Found by the fuzzer: heights near the limits of 32 bits overflowed.
+  for (int height : {INT_MIN, INT_MAX, -1, 1}) {
+    Font f;
+    f.Height = height;
+    const FontMetrics& fm = FontMetrics::of(f);
+    EXPECT_GE(fm.EmHeight(), 1) << height;
+    EXPECT_LE(fm.EmHeight(), 32767) << height;
+  }
 }
 
 TEST(FontMetrics, PositiveHeightIsTheCellHeight) {
