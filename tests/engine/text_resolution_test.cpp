@@ -89,6 +89,7 @@ TEST_F(TextResolution, NamesResolveToFieldsSpecialVariablesAndPi) {
   EXPECT_EQ(expand("[PI]"), "3,14159265358979");  // the locale's decimal separator
   EXPECT_EQ(expand("[Qty * 2]"), "14");           // not a name: evaluated as an expression
   EXPECT_EQ(expand("[Orders]"), "ORDERS");        // a dataset, not a field, names itself
+  EXPECT_EQ(expand("a[]b x["), "ab x[");
   EXPECT_FALSE(ErrorFlag);
 }
 
