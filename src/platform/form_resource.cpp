@@ -24,6 +24,17 @@ std::unique_ptr<Component> createComponent(const std::string& className) {
   return it->second();
 }
 
+// A property may name a component of another form or data module
+// ("DataModule1.Customers"): a dotted list of names.
+bool isValidReference(std::string_view v) {
+  for (std::size_t start = 0;;) {
+    std::size_t dot = v.find('.', start);
+    if (!isValidIdent(v.substr(start, dot == std::string_view::npos ? dot : dot - start))) return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
 // The text is read one logical line at a time; a {hex} value may span lines.
 class Parser {
  public:
@@ -123,7 +134,7 @@ class Parser {
       if (used != v.size()) fail("numero non valido " + v);
       return PropertyValue::integer(n);
     }
-    if (!isValidIdent(v)) fail("valore non valido " + v);
+    if (!isValidReference(v)) fail("valore non valido " + v);
     return PropertyValue::identifier(v);
   }
 

@@ -353,15 +353,23 @@ TEST(DataSourceOnAForm, ReadsAndWritesItsPublishedProperties) {
     "datasets": [ { "name": "Customers", "sql": "SELECT * FROM customers" } ] } ] })");
   auto modules = loadDataModules(description);
   Component* customers = modules->Modules[0]->FindComponent("Customers");
-  // As a form resource sets them (the reader turns "DataSet = Dati.Customers" into an identifier).
+  // A form resource names the dataset of a data module with a dotted reference.
+  auto form = loadFormResource(
+      "object Form1: TForm\n"
+      "  object Fonte: TbvDBDataSet\n"
+      "    DataSet = Dati.Customers\n"
+      "    Filter = '[id] > 1'\n"
+      "    Filtered = True\n"
+      "    RangeBegin = rbCurrent\n"
+      "    RangeEnd = reCount\n"
+      "    RangeEndCount = 3\n"
+      "  end\n"
+      "end\n");
+  auto& source = dynamic_cast<TbvDBDataSet&>(*form->FindComponent("Fonte"));
   const PropertyList stored = {
       {"DataSet", PropertyValue::identifier("Dati.Customers")}, {"Filter", PropertyValue::string("[id] > 1")},
       {"Filtered", PropertyValue::boolean(true)},               {"RangeBegin", PropertyValue::identifier("rbCurrent")},
       {"RangeEnd", PropertyValue::identifier("reCount")},       {"RangeEndCount", PropertyValue::integer(3)}};
-  Container form;
-  form.SetName("Form1");
-  auto& source = form.InsertComponent(std::make_unique<TbvDBDataSet>());
-  for (const auto& [name, value] : stored) EXPECT_TRUE(source.SetProperty(name, value)) << name;
   EXPECT_EQ(source.DataSetComponent(), customers);
   EXPECT_EQ(source.Filter, "[id] > 1");
   EXPECT_TRUE(source.Filtered);
