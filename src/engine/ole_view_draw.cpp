@@ -10,6 +10,7 @@
 
 #include "document/document_rendering.h"
 #include "engine/context.h"
+#include "engine/design_font.h"
 #include "engine/draw_messages.h"
 #include "engine/ole_view.h"
 #include "engine/report.h"
@@ -75,9 +76,7 @@ void TbvOLEView::Draw(bevaro::Canvas& canvas) {
       canvas.Restore();
     }
   } else if (!printing) {
-    canvas.Font = Font{};
-    canvas.Font.Name = "Arial";
-    canvas.Font.SetSize(8);
+    canvas.Font = designCaptionFont();
     canvas.TextOut(Left + 2, Top + 2, msg::olePlaceholder);
   }
 

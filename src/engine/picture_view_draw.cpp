@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/context.h"
+#include "engine/design_font.h"
 #include "engine/draw_messages.h"
 #include "engine/picture_view.h"
 #include "engine/report.h"
@@ -56,9 +57,7 @@ void TbvPictureView::Draw(bevaro::Canvas& canvas) {
   const Graphic* graphic = image->GetGraphic();
   if (!graphic || graphic->Empty()) {
     if (!printing) {
-      canvas.Font = Font{};
-      canvas.Font.Name = "Arial";
-      canvas.Font.SetSize(8);
+      canvas.Font = designCaptionFont();
       canvas.TextRect(DrawRect, Left + 2, Top + 2, msg::picturePlaceholder);
     }
   } else if (Flags & pfStretched) {

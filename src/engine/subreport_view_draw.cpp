@@ -2,6 +2,7 @@
 // shows. While a report is prepared the object is never drawn; band output
 // runs its page instead.
 
+#include "engine/design_font.h"
 #include "engine/draw_messages.h"
 #include "engine/subreport_view.h"
 #include "graphics/canvas.h"
@@ -12,9 +13,7 @@ void TbvSubReportView::Draw(bevaro::Canvas& canvas) {
   StartDrawing(canvas);
   FrameWidth = 1;
   CalcDrawRect();
-  canvas.Font = Font{};
-  canvas.Font.Name = "Arial";
-  canvas.Font.SetSize(8);
+  canvas.Font = designCaptionFont();
   canvas.Pen = Pen{1, clBlack, psSolid};
   canvas.Brush.Color = clWhite;
   canvas.Brush.Style = bsSolid;
