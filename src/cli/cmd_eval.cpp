@@ -1,8 +1,8 @@
-// `bevaro eval`: evaluates expressions without a report, from the arguments or
-// one per line from stdin, and prints each value as a memo would show it.
-// The names known are the functions, PI, DATE and TIME (the clock, which the
-// environment variable BEVARO_NOW can fix) and VALUE or Valore, the value
-// shown last.
+// `bevaro eval`: evaluates expressions from the arguments or one per line from
+// stdin, and prints each value as a memo would show it. Names resolve through
+// an empty report, as in a memo of a report without data: the functions, PI,
+// DATE and TIME (the clock, which the environment variable BEVARO_NOW can fix),
+// VALUE or Valore (the value shown last) and the special variables.
 
 #include <charconv>
 #include <iostream>
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "engine/context.h"
+#include "engine/report.h"
 #include "expr/expr.h"
 #include "expr/format_value.h"
-#include "expr/standalone_names.h"
+#include "platform/datetime.h"
 #include "platform/locale.h"
 #include "platform/text.h"
 
@@ -73,27 +75,29 @@ class Evaluator {
     // The text format of a new object.
     if (!o.HasFormat)
       m_formatCode = DisplayFormat{fkText, 0, 2, formatSettings().DecimalSeparator}.pack();
-    SetExpressionHandler(m_names.Handler());
+    PrepDate = currentDate();
+    PrepTime = currentTime();
   }
-  ~Evaluator() { SetExpressionHandler(nullptr); }
   Evaluator(const Evaluator&) = delete;
   Evaluator& operator=(const Evaluator&) = delete;
 
   /// Prints the result line of one expression; false when it failed.
   bool run(const std::string& expression) {
-    m_names.Context().ClearError();
+    // Each line is a preparation of its own: an error stops only that line.
+    ErrorFlag = false;
+    ErrorText.clear();
+    ErrorMessage.clear();
     std::string line;
     bool ok = true;
     try {
       Variant value;
       EvaluateExpression(expression, value);
-      m_names.LastValue = value;
+      LastValue = value;
       line = FormatValue(value, m_formatCode, m_options.Pattern);
       if (m_options.Typed) line = std::string(kindName(value.kind())) + " " + line;
     } catch (const std::exception& e) {
       // Like a preparation, the first message a function reported is the one that counts.
-      const std::string& reported = m_names.Context().FirstError();
-      line = "ERROR: " + (reported.empty() ? std::string(e.what()) : reported);
+      line = "ERROR: " + (ErrorFlag ? ErrorMessage : std::string(e.what()));
       ok = false;
     }
     std::cout << toUtf8(line) << '\n' << std::flush;
@@ -103,7 +107,7 @@ class Evaluator {
  private:
   const EvalOptions& m_options;
   std::int32_t m_formatCode = m_options.FormatCode;
-  StandaloneNames m_names;
+  TbvReport m_report;  // an empty report, which resolves the names
 };
 
 int run(const std::vector<std::string>& args) {

@@ -39,6 +39,7 @@ inline int CurTemplatePage = 0;  // 1-based number of the template page being bu
 
 inline bool ErrorFlag = false;  // the first preparation error happened
 inline std::string ErrorText;   // and this is its message
+inline std::string ErrorMessage;  // the same message without where it happened
 inline bool FirstPass = false;  // first of two passes: nothing drawn, no aggregates
 inline int OutputMode = kDesignOutput;
 inline int TemplateVersion = kCurrentTemplateVersion;  // of the template being read

@@ -11,6 +11,7 @@ namespace bevaro {
 void ReportPreparationError(const std::string& message) {
   if (ErrorFlag) return;
   ErrorFlag = true;
+  ErrorMessage = message;
   ErrorText = "Si \xE8 verificato un errore durante la fase di preparazione";
   if (!message.empty()) ErrorText += "\r" + message;
   if (CurView && CurBand && CurView->ParentBand == CurBand) ErrorText += "\rOggetto: " + CurView->Name;
