@@ -19,6 +19,8 @@ namespace {
 // Deeper SAVEDC nesting than this only comes from damaged or hostile files.
 constexpr std::size_t kMaxSaveDepth = 4096;
 constexpr std::uint32_t kMaxObjects = 65536;
+// Text taller than this on the device is drawn as outlines (see DrawText).
+constexpr double kMaxCachedGlyphPixels = 2048;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x00000042,
                         kWhiteness = 0x00FF0062;
 
@@ -659,7 +661,9 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
   if (opaque) m_p.fillRect(QRectF(x0, baseline - tm.Ascent, total, tm.Height), bkColor);
   m_p.setPen(textColor);
   // An empty run crashes Qt's painter, so only runs with glyphs are drawn.
-  if (raw.isValid() && !glyphs.isEmpty() && glyphs.size() == static_cast<qsizetype>(advances.size())) {
+  const double deviceEm = raw.pixelSize() * std::max(ux, uy);
+  if (raw.isValid() && !glyphs.isEmpty() && glyphs.size() == static_cast<qsizetype>(advances.size()) &&
+      std::isfinite(deviceEm) && local.isInvertible()) {
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     double x = x0;
@@ -667,13 +671,21 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
       positions.append(QPointF(x, baseline));
       x += a;
     }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(font.Style & fsUnderline);
-    run.setStrikeOut(font.Style & fsStrikeOut);
-    m_p.drawGlyphRun(QPointF(0, 0), run);
+    if (deviceEm <= kMaxCachedGlyphPixels) {
+      QGlyphRun run;
+      run.setRawFont(raw);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions(positions);
+      run.setUnderline(font.Style & fsUnderline);
+      run.setStrikeOut(font.Style & fsStrikeOut);
+      m_p.drawGlyphRun(QPointF(0, 0), run);
+    } else {
+      // Qt's glyph cache fails on glyphs this large; their outlines are drawn instead.
+      QPainterPath outlines;
+      for (qsizetype i = 0; i < glyphs.size(); ++i)
+        outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+      m_p.fillPath(outlines, textColor);
+    }
   }
   m_p.restore();
   if (align & emf::TaUpdateCp) m_dc.Position = ref + QPointF(total, 0);

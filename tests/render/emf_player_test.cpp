@@ -187,6 +187,17 @@ TEST(EmfPlayer, EmptyOpaqueTextFillsItsRectangleOnly) {
   EXPECT_EQ(s.pixel(20, 10), White);
 }
 
+TEST(EmfPlayer, HugeTextIsDrawnAsOutlines) {
+  // Found by the fuzzer: glyphs thousands of pixels tall broke Qt's glyph cache.
+  const Metafile m = record(400, 400, [](Canvas& c) {
+    c.Brush.Style = bsClear;
+    c.Font.Height = -3000;
+    c.TextOut(-100, -600, "I");
+  });
+  const QImage s = renderPage(m, 1.0);
+  EXPECT_FALSE(test::inkBox(s).isNull());
+}
+
 TEST(EmfPlayer, DeepSaveNestingIsBounded) {
   EmfBuilder b(20, 20);
   for (int i = 0; i < 20000; ++i) b.Add(emf::SaveDC, {});
