@@ -3,10 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-page.h>
-
+#include "document/pdf_first_page.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -17,24 +14,11 @@ constexpr char kTag[4] = {'B', 'V', 'D', 'C'};
 constexpr std::uint8_t kFormVersion = 1;
 const std::string kPdfType = "PDF";
 
-// Damaged documents are reported by our own error; poppler's chatter is not wanted.
-void quietPoppler(const std::string&, void*) {}
-
 HimetricSize firstPageSize(const std::string& data) {
-  poppler::set_debug_error_function(quietPoppler, nullptr);
-  if (data.size() > static_cast<std::size_t>(INT32_MAX)) throw DocumentError("Documento troppo grande");
-  std::unique_ptr<poppler::document> doc(
-      poppler::document::load_from_raw_data(data.data(), static_cast<int>(data.size())));
-  if (!doc || doc->is_locked() || doc->pages() < 1) throw DocumentError("Il documento non \xE8 un PDF leggibile");
-  std::unique_ptr<poppler::page> page(doc->create_page(0));
-  if (!page) throw DocumentError("Il documento non \xE8 un PDF leggibile");
-  poppler::rectf box = page->page_rect(poppler::media_box);
-  double w = box.width(), h = box.height();
-  auto o = page->orientation();
-  if (o == poppler::page::landscape || o == poppler::page::seascape) std::swap(w, h);
+  PdfFirstPage first = openFirstPage(data);
   // Points (1/72 inch) to hundredths of a millimetre.
   auto himetric = [](double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); };
-  return {himetric(w), himetric(h)};
+  return {himetric(first.Width), himetric(first.Height)};
 }
 
 }  // namespace

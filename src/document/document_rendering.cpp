@@ -5,12 +5,11 @@
 #include <memory>
 #include <mutex>
 
-#include <poppler-document.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
-#include <poppler-page.h>
 
 #include "document/document_container.h"
+#include "document/pdf_first_page.h"
 
 namespace bevaro {
 
@@ -26,15 +25,8 @@ struct RenderCache {
 };
 
 Bitmap render(const std::string& data, int width, int height) {
-  std::unique_ptr<poppler::document> doc(
-      poppler::document::load_from_raw_data(data.data(), static_cast<int>(data.size())));
-  if (!doc || doc->is_locked() || doc->pages() < 1) throw DocumentError("Il documento non \xE8 un PDF leggibile");
-  std::unique_ptr<poppler::page> page(doc->create_page(0));
-  if (!page) throw DocumentError("Il documento non \xE8 un PDF leggibile");
-  poppler::rectf box = page->page_rect(poppler::media_box);
-  double pageWidth = box.width(), pageHeight = box.height();
-  auto o = page->orientation();
-  if (o == poppler::page::landscape || o == poppler::page::seascape) std::swap(pageWidth, pageHeight);
+  PdfFirstPage first = openFirstPage(data);
+  const double pageWidth = first.Width, pageHeight = first.Height;
   if (pageWidth <= 0 || pageHeight <= 0) throw DocumentError("Il documento non \xE8 un PDF leggibile");
 
   poppler::page_renderer renderer;
@@ -43,7 +35,7 @@ Bitmap render(const std::string& data, int width, int height) {
   renderer.set_paper_color(0xFFFFFFFF);
   renderer.set_image_format(poppler::image::format_argb32);
   // Resolutions in dots per inch of the page's points that give the wanted size.
-  poppler::image image = renderer.render_page(page.get(), 72.0 * width / pageWidth, 72.0 * height / pageHeight, 0,
+  poppler::image image = renderer.render_page(first.Page.get(), 72.0 * width / pageWidth, 72.0 * height / pageHeight, 0,
                                               0, width, height);
   if (!image.is_valid()) throw DocumentError("Il documento non \xE8 un PDF leggibile");
 
