@@ -7,30 +7,10 @@
 
 #include "document/document_container.h"
 #include "platform/stream.h"
+#include "support/pdf_fixture.h"
 
 namespace bevaro {
 namespace {
-
-// A one-page PDF of width x height points, with a correct cross-reference table.
-std::string onePagePdf(int width, int height, int rotate = 0) {
-  std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
-                     std::to_string(height) + "] /Rotate " + std::to_string(rotate) + " >>";
-  std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (int i = 0; i < 3; ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  std::size_t xref = pdf.size();
-  pdf += "xref\n0 4\n0000000000 65535 f \n";
-  for (auto o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-}
 
 std::string tempFile(const std::string& name, const std::string& bytes) {
   auto path = std::filesystem::temp_directory_path() / ("bevaro_doc_" + std::to_string(::getpid()) + name);
@@ -42,18 +22,18 @@ TEST(DocumentContainer, EmbedsAPdfAndReportsItsFirstPageInHimetric) {
   DocumentContainer c;
   EXPECT_FALSE(c.HasObject());
   EXPECT_EQ(c.NaturalSize(), (HimetricSize{0, 0}));
-  c.CreateObjectFromFile(tempFile("a4.pdf", onePagePdf(595, 842)));
+  c.CreateObjectFromFile(tempFile("a4.pdf", test::onePagePdf(595, 842)));
   EXPECT_TRUE(c.HasObject());
   EXPECT_EQ(c.NaturalSize(), (HimetricSize{20990, 29704}));  // A4 in hundredths of a millimetre
 
   DocumentContainer turned;
-  turned.CreateObjectFromData(onePagePdf(595, 842, 90));
+  turned.CreateObjectFromData(test::onePagePdf(595, 842, 90));
   EXPECT_EQ(turned.NaturalSize(), (HimetricSize{29704, 20990}));
 }
 
 TEST(DocumentContainer, StreamFormIsSelfContained) {
   DocumentContainer c;
-  c.CreateObjectFromData(onePagePdf(200, 100));
+  c.CreateObjectFromData(test::onePagePdf(200, 100));
   MemoryStream s;
   s.WriteBytes("prima");
   c.SaveToStream(s);
@@ -72,13 +52,13 @@ TEST(DocumentContainer, StreamFormIsSelfContained) {
 
 TEST(DocumentContainer, DamagedFormsAndFilesAreRefusedAndLeaveTheDocument) {
   DocumentContainer good;
-  good.CreateObjectFromData(onePagePdf(200, 100));
+  good.CreateObjectFromData(test::onePagePdf(200, 100));
   MemoryStream s;
   good.SaveToStream(s);
   const std::string bytes = s.Bytes();
 
   DocumentContainer c;
-  c.CreateObjectFromData(onePagePdf(300, 300));
+  c.CreateObjectFromData(test::onePagePdf(300, 300));
   const DocumentContainer before = c;
   for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
     MemoryStream part(bytes.substr(0, cut));

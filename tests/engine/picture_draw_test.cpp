@@ -182,7 +182,7 @@ class OleDraw : public testing::Test {
 
   void load(int widthPoints, int heightPoints) {
     DocumentContainer source;
-    source.CreateObjectFromFile(test::writeTempFile("ole.pdf", test::minimalPdf(widthPoints, heightPoints)));
+    source.CreateObjectFromFile(test::writeTempFile("ole.pdf", test::onePagePdf(widthPoints, heightPoints)));
     CopyOle(ole->OleContainer, source);
   }
 

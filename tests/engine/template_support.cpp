@@ -45,30 +45,6 @@ std::string writeTempFile(const std::string& name, const std::string& bytes) {
   return path;
 }
 
-std::string minimalPdf(int width, int height) {
-  std::string objects[] = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-          "] >>",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (int i = 0; i < 3; ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  std::size_t xref = pdf.size();
-  pdf += "xref\n0 4\n0000000000 65535 f \n";
-  for (auto o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
 FullTemplate makeFullTemplate() {
   FullTemplate t;
   auto form = std::make_unique<Container>("TForm");
@@ -150,7 +126,7 @@ FullTemplate makeFullTemplate() {
 
   auto ole = std::make_unique<TbvOLEView>(&r);
   setCommon(*ole, 8);
-  ole->OleContainer.CreateObjectFromFile(writeTempFile("documento.pdf", minimalPdf(200, 100)));
+  ole->OleContainer.CreateObjectFromFile(writeTempFile("documento.pdf", onePagePdf(200, 100)));
   r.InsertObject(std::move(ole), 1, 0);
 
   auto emptyOle = std::make_unique<TbvOLEView>(&r);

@@ -10,6 +10,7 @@
 #include "graphics/canvas.h"
 #include "platform/stream.h"
 #include "platform/ui_services.h"
+#include "support/pdf_fixture.h"
 
 namespace bevaro::test {
 
@@ -42,9 +43,6 @@ FullTemplate makeFullTemplate();
 
 /// Writes a file into this test run's temporary folder and returns its path.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
-
-/// The bytes of a small PDF whose single page is width x height points.
-std::string minimalPdf(int width, int height);
 
 /// One drawing call as the recording canvas saw it.
 struct CanvasCall {

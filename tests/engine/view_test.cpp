@@ -87,7 +87,7 @@ TEST(ViewAssign, CopiesEverythingButATakenName) {
 
 TEST(ViewAssign, OleCopiesOrEmptiesTheDocument) {
   TbvOLEView full(nullptr), empty(nullptr), target(nullptr);
-  full.OleContainer.CreateObjectFromFile(test::writeTempFile("copia.pdf", test::minimalPdf(100, 50)));
+  full.OleContainer.CreateObjectFromFile(test::writeTempFile("copia.pdf", test::onePagePdf(100, 50)));
   target.Assign(full);
   EXPECT_EQ(target.OleContainer, full.OleContainer);
   EXPECT_EQ(target.NaturalSize(), (Point{133, 67}));  // 100 x 50 points at 96 pixels per inch
