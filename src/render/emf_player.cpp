@@ -662,6 +662,7 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
   m_p.setPen(textColor);
   // An empty run crashes Qt's painter, so only runs with glyphs are drawn.
   const double deviceEm = raw.pixelSize() * std::max(ux, uy);
+  const double thinnestEm = raw.pixelSize() * std::min(ux, uy);
   if (raw.isValid() && !glyphs.isEmpty() && glyphs.size() == static_cast<qsizetype>(advances.size()) &&
       std::isfinite(deviceEm) && local.isInvertible()) {
     QList<QPointF> positions;
@@ -671,7 +672,7 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
       positions.append(QPointF(x, baseline));
       x += a;
     }
-    if (deviceEm <= kMaxCachedGlyphPixels) {
+    if (deviceEm <= kMaxCachedGlyphPixels && thinnestEm >= 1 && deviceEm <= 8 * thinnestEm) {
       QGlyphRun run;
       run.setRawFont(raw);
       run.setGlyphIndexes(glyphs);
@@ -680,7 +681,8 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
       run.setStrikeOut(font.Style & fsStrikeOut);
       m_p.drawGlyphRun(QPointF(0, 0), run);
     } else {
-      // Qt's glyph cache fails on glyphs this large; their outlines are drawn instead.
+      // Qt's glyph cache fails on glyphs very large or squeezed flat; their
+      // outlines are drawn instead.
       QPainterPath outlines;
       for (qsizetype i = 0; i < glyphs.size(); ++i)
         outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));

@@ -198,6 +198,13 @@ TEST(EmfPlayer, HugeTextIsDrawnAsOutlines) {
   EXPECT_FALSE(test::inkBox(s).isNull());
 }
 
+TEST(EmfPlayer, TextSqueezedFlatByTheMappingDoesNotBreakTheGlyphCache) {
+  // A fuzzer's find: a mapping 100 times wider than tall once crashed Qt's glyph cache.
+  Metafile m;
+  m.LoadFromFile(std::string(BEVARO_TEST_DATA) + "/render/squeezed_text.emf");
+  EXPECT_FALSE(renderPage(m, 1.0).isNull());
+}
+
 TEST(EmfPlayer, DeepSaveNestingIsBounded) {
   EmfBuilder b(20, 20);
   for (int i = 0; i < 20000; ++i) b.Add(emf::SaveDC, {});
