@@ -583,7 +583,7 @@ void Player::DrawDib(const EmfRecord& r) {
   }
   // Bottom-up bitmaps count the source rectangle from their last row.
   const bool bottomUp = lei32(r.Data, bmiAt + 8) > 0 || le32(r.Data, bmiAt) == 12;
-  const double top = bottomUp ? image.height() - ySrc - cySrc : ySrc;
+  const double top = bottomUp ? double(image.height()) - ySrc - cySrc : ySrc;
   const QRectF source(xSrc, top, cxSrc, cySrc);
   // Raster operations other than copying have no counterpart on every target;
   // copying shows the picture.

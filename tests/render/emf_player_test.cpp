@@ -198,12 +198,17 @@ TEST(EmfPlayer, HugeTextIsDrawnAsOutlines) {
   EXPECT_FALSE(test::inkBox(s).isNull());
 }
 
-TEST(EmfPlayer, TextSqueezedFlatByTheMappingDoesNotBreakTheGlyphCache) {
-  // A fuzzer's find: a mapping 100 times wider than tall once crashed Qt's glyph cache.
+class FuzzerFind : public testing::TestWithParam<const char*> {};
+
+TEST_P(FuzzerFind, PlaysWithoutHarm) {
   Metafile m;
-  m.LoadFromFile(std::string(BEVARO_TEST_DATA) + "/render/squeezed_text.emf");
+  m.LoadFromFile(std::string(BEVARO_TEST_DATA) + "/render/" + GetParam());
   EXPECT_FALSE(renderPage(m, 1.0).isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Damaged, FuzzerFind,
+                         testing::Values("squeezed_text.emf",        // a mapping 100 times wider than tall
+                                         "lying_source_rect.emf"));  // a bitmap source rectangle near 2^31
 
 TEST(EmfPlayer, DeepSaveNestingIsBounded) {
   EmfBuilder b(20, 20);
