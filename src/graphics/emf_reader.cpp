@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/emf_format.h"
 #include "graphics/image_error.h"
@@ -104,8 +105,11 @@ std::optional<Rect> emfDrawingBounds(const EmfRecord& r) {
     case AngleArc: {
       if (r.Size() < 20) return std::nullopt;
       const Point c = r.PointAt(8);
-      const auto radius = static_cast<std::int32_t>(std::min<std::uint32_t>(r.U32(16), 0x3FFFFFFF));
-      return Rect{c.X - radius, c.Y - radius, c.X + radius, c.Y + radius};
+      const std::int64_t radius = r.U32(16);
+      const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+      };
+      return Rect{clamp(c.X - radius), clamp(c.Y - radius), clamp(c.X + radius), clamp(c.Y + radius)};
     }
     default:
       return std::nullopt;
