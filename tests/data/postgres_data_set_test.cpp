@@ -2,6 +2,7 @@
 // cluster of scripts/services/postgres.sh, on loopback.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -20,29 +21,32 @@ namespace bevaro {
 namespace {
 
 const std::string kServer = "host=127.0.0.1 port=54329 user=bevaro passfile=/tmp/bevaro-postgres.pgpass ";
+// Each test program fills a database of its own: tests run in parallel
+// processes, and one dropping the database another reads would break both.
+const std::string kDatabase = "bevaro_test_" + std::to_string(::getpid());
 
 // Starts the server (idempotent) and fills a fresh database; the reason when it cannot.
 std::string prepareServer() {
   static std::string failure = [] {
     const std::string script = "bash " BEVARO_TEST_DATA "/../../scripts/services/postgres.sh";
     if (std::system(script.c_str()) != 0) return std::string("the server did not start (") + script + ")";
-    auto run = [](const std::string& conninfo, const char* sql) -> std::string {
+    auto run = [](const std::string& conninfo, const std::string& sql) -> std::string {
       PGconn* c = PQconnectdb(conninfo.c_str());
       std::string error;
       if (PQstatus(c) != CONNECTION_OK) {
         error = PQerrorMessage(c);
       } else {
-        PGresult* r = PQexec(c, sql);
+        PGresult* r = PQexec(c, sql.c_str());
         if (PQresultStatus(r) != PGRES_COMMAND_OK) error = PQerrorMessage(c);
         PQclear(r);
       }
       PQfinish(c);
       return error;
     };
-    std::string e = run(kServer + "dbname=postgres", "DROP DATABASE IF EXISTS bevaro_test");
-    if (e.empty()) e = run(kServer + "dbname=postgres", "CREATE DATABASE bevaro_test");
+    std::string e = run(kServer + "dbname=postgres", "DROP DATABASE IF EXISTS " + kDatabase);
+    if (e.empty()) e = run(kServer + "dbname=postgres", "CREATE DATABASE " + kDatabase);
     if (e.empty())
-      e = run(kServer + "dbname=bevaro_test", R"(
+      e = run(kServer + "dbname=" + kDatabase, R"(
         CREATE TABLE customers(id integer PRIMARY KEY, name varchar(40), vip boolean);
         INSERT INTO customers VALUES (1, 'Rossi', true), (2, 'Bianchi', false), (3, 'Verdi', NULL);
         CREATE TABLE orders(id integer PRIMARY KEY, customer_id integer, day date, amount numeric(10,2), scan bytea);
@@ -60,7 +64,7 @@ class Postgres : public testing::Test {
   void SetUp() override {
     const std::string failure = prepareServer();
     if (!failure.empty()) GTEST_SKIP() << "PostgreSQL is not available: " << failure;
-    Db = std::make_shared<PostgresDatabase>(kServer + "dbname=bevaro_test");
+    Db = std::make_shared<PostgresDatabase>(kServer + "dbname=" + kDatabase);
   }
   std::unique_ptr<QueryDataSet> query(const char* name, const char* sql) {
     auto q = std::make_unique<QueryDataSet>(Db);
@@ -133,7 +137,7 @@ TEST_F(Postgres, RefusesBadSqlAndWritesAndKeepsOtherCursors) {
 TEST_F(Postgres, DataModuleChoosesTheServerByItsConnectionString) {
   const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "postgres.json").string();
   std::ofstream(path) << R"({ "modules": [ { "name": "Server", "connection": ")" << kServer
-                      << R"(dbname=bevaro_test", "datasets": [
+                      << "dbname=" << kDatabase << R"(", "datasets": [
     { "name": "Customers", "sql": "SELECT id FROM customers ORDER BY id", "active": true },
     { "name": "Orders", "master": "Customers", "sql": "SELECT id FROM orders WHERE customer_id = :id ORDER BY id" }
   ] } ] })";

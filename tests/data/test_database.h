@@ -3,6 +3,7 @@
 // an SQL script, written through SQLite itself.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,11 @@
 namespace bevaro::test {
 
 /// A new database file under the build folder holding what script creates.
+/// Each test program gets its own folder: tests run in parallel processes,
+/// and two of them rewriting one file would find it locked.
 inline std::string makeDatabase(const std::string& name, const std::string& script) {
-  const auto folder = std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases";
+  const auto folder =
+      std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const std::string path = (folder / name).string();
   std::filesystem::remove(path);
