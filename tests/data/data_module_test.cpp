@@ -15,7 +15,7 @@ namespace bevaro {
 namespace {
 
 std::string writeDescription(const std::string& name, const std::string& json) {
-  const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / name).string();
+  const auto path = (test::databaseFolder() / name).string();
   test::writeText(path, json);
   return path;
 }

@@ -90,8 +90,7 @@ TEST(MasterDetail, EitherSideMayGoFirst) {
 // The benchmark's workload: every customer, then each of its orders; every
 // order is read exactly once and in order.
 TEST(MasterDetail, BenchmarkWalkReadsEachOrderOnce) {
-  const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "orders-medium.sqlite").string();
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const auto path = (test::databaseFolder() / "orders-medium.sqlite").string();
   const std::string command = "python3 " BEVARO_TEST_DATA "/../../../shared/bench/make_orders_db.py " + path;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   auto db = std::make_shared<SqliteDatabase>(path);

@@ -13,6 +13,7 @@
 #include "data/data_module.h"
 #include "data/postgres_database.h"
 #include "data/query_data_set.h"
+#include "data/test_database.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
@@ -135,7 +136,7 @@ TEST_F(Postgres, RefusesBadSqlAndWritesAndKeepsOtherCursors) {
 }
 
 TEST_F(Postgres, DataModuleChoosesTheServerByItsConnectionString) {
-  const auto path = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "postgres.json").string();
+  const auto path = (test::databaseFolder() / "postgres.json").string();
   std::ofstream(path) << R"({ "modules": [ { "name": "Server", "connection": ")" << kServer
                       << "dbname=" << kDatabase << R"(", "datasets": [
     { "name": "Customers", "sql": "SELECT id FROM customers ORDER BY id", "active": true },

@@ -117,7 +117,7 @@ TEST(SqliteDataSet, BlobStreamReadsTheBytes) {
 }
 
 TEST(SqliteDataSet, RefusesWhatItCannotRead) {
-  const auto missing = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "none.sqlite").string();
+  const auto missing = (test::databaseFolder() / "none.sqlite").string();
   try {
     SqliteDatabase db(missing);
     FAIL() << "opened a missing file";
@@ -126,7 +126,7 @@ TEST(SqliteDataSet, RefusesWhatItCannotRead) {
   }
   EXPECT_FALSE(std::filesystem::exists(missing));  // not created by trying
 
-  const auto notDb = (std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / "text.sqlite").string();
+  const auto notDb = (test::databaseFolder() / "text.sqlite").string();
   std::ofstream(notDb) << "just some text, long enough to look like a header of something else entirely";
   try {
     SqliteDatabase db(notDb);

@@ -12,14 +12,18 @@
 
 namespace bevaro::test {
 
-/// A new database file under the build folder holding what script creates.
-/// Each test program gets its own folder: tests run in parallel processes,
-/// and two of them rewriting one file would find it locked.
-inline std::string makeDatabase(const std::string& name, const std::string& script) {
-  const auto folder =
-      std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / std::to_string(::getpid());
+/// The folder of this test program's databases and descriptions. Each program
+/// has its own: tests run in parallel processes, and two of them rewriting one
+/// file would find it locked.
+inline std::filesystem::path databaseFolder() {
+  const auto folder = std::filesystem::path(BEVARO_BINARY_DIR) / "test-databases" / std::to_string(::getpid());
   std::filesystem::create_directories(folder);
-  const std::string path = (folder / name).string();
+  return folder;
+}
+
+/// A new database file in databaseFolder() holding what script creates.
+inline std::string makeDatabase(const std::string& name, const std::string& script) {
+  const std::string path = (databaseFolder() / name).string();
   std::filesystem::remove(path);
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + path);

@@ -1,5 +1,6 @@
 // Streams: little-endian values, short strings, both string-list encodings,
 // files, and what happens when the data ends too soon.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,7 +133,7 @@ TEST(StringListEncoding, CarriageReturnFormBeforeVersion26) {
 class FileStreamTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::path(BEVARO_BINARY_DIR) / "platform_stream_test";
+    m_dir = fs::path(BEVARO_BINARY_DIR) / ("platform_stream_test_" + std::to_string(::getpid()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
