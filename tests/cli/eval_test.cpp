@@ -6,36 +6,29 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "cli/run_program.h"
 
 namespace {
 
-struct EvalRun {
-  int ExitCode;
-  std::string Out;  // stdout and stderr together
-};
+using bevaro::test::ProgramRun;
 
 // Arguments go through the shell; stdin comes from a file when given.
-EvalRun runEval(const std::string& args, const std::string* input = nullptr,
-                const std::string& environment = "BEVARO_NOW='1998-11-05 02:43:35' ") {
-  std::string command = environment + BEVARO_EXE + " eval " + args;
+ProgramRun runEval(const std::string& args, const std::string* input = nullptr,
+                   const std::string& environment = "BEVARO_NOW='1998-11-05 02:43:35' ") {
   const auto inputFile =
       std::filesystem::temp_directory_path() / ("eval_input_" + std::to_string(getpid()));
+  std::string redirect;
   if (input) {
     std::ofstream(inputFile, std::ios::binary) << *input;
-    command += " < " + inputFile.string();
+    redirect = " < " + inputFile.string();
   }
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
+  ProgramRun run = bevaro::test::runBevaro("eval " + args + redirect, environment);
   if (input) std::filesystem::remove(inputFile);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return run;
 }
 
 TEST(EvalCommand, PrintsOneLinePerArgument) {
-  const EvalRun r = runEval(
+  const ProgramRun r = runEval(
       "\"NUMBERTOLETTER(1234.5)\" \"FORMATFLOAT('#,##0.00', -1234.5)\" \"MONEY(-1234.5)\" -5");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
@@ -43,7 +36,7 @@ TEST(EvalCommand, PrintsOneLinePerArgument) {
 }
 
 TEST(EvalCommand, TypedShowsTheKind) {
-  const EvalRun r =
+  const ProgramRun r =
       runEval("--typed 7/2 \"'citt\xC3\xA0'\" \"7 DIV 2\" \"''\" \"\" DATE \"EUROTOMONEYVAL(1)\"");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
@@ -52,12 +45,12 @@ TEST(EvalCommand, TypedShowsTheKind) {
 }
 
 TEST(EvalCommand, KnowsTheClockPiAndTheLastValue) {
-  const EvalRun r = runEval("DATE TIME PI 2*3 \"VALUE + 1\" \"Valore * 2\" \"[value]\"");
+  const ProgramRun r = runEval("DATE TIME PI 2*3 \"VALUE + 1\" \"Valore * 2\" \"[value]\"");
   EXPECT_EQ(r.Out, "05/11/1998\n02:43:35\n3,14159265358979\n6\n7\n14\n14\n");
 }
 
 TEST(EvalCommand, ErrorsGetALineAndTheRunGoesOn) {
-  const EvalRun r = runEval("1+1 \"1 2\" \"SQRT(-1)\" Cliente \"((1)\" \"'a' + 1\" 2+2");
+  const ProgramRun r = runEval("1+1 \"1 2\" \"SQRT(-1)\" Cliente \"((1)\" \"'a' + 1\" 2+2");
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(
       r.Out,
@@ -81,7 +74,7 @@ TEST(EvalCommand, FormatCodeAndPattern) {
 
 TEST(EvalCommand, ReadsOneExpressionPerLineFromStdin) {
   const std::string input = "1+1\r\nVALUE * 2\n\nPHRASECASE('citt\xC3\xA0 vecchia')\n[\n";
-  const EvalRun r = runEval("--typed", &input);
+  const ProgramRun r = runEval("--typed", &input);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(
       r.Out,
@@ -94,14 +87,14 @@ TEST(EvalCommand, ThousandLinesInOneProcess) {
     input += "IF(" + std::to_string(i) + " MOD 2 = 0, 'pari', " + std::to_string(i) + " * 2)\n";
     expected += i % 2 == 0 ? "pari\n" : std::to_string(i * 2) + "\n";
   }
-  const EvalRun r = runEval("", &input);
+  const ProgramRun r = runEval("", &input);
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, expected);
 }
 
 TEST(EvalCommand, RefusesAWrongCommandLine) {
   for (const char* args : {"--bogus", "--format", "--format abc 1", "--pattern x 1"}) {
-    const EvalRun r = runEval(args);
+    const ProgramRun r = runEval(args);
     EXPECT_EQ(r.ExitCode, 2) << args;
     EXPECT_NE(r.Out.find("Uso: bevaro eval"), std::string::npos) << r.Out;
   }

@@ -8,25 +8,13 @@
 #include <string>
 
 #include "platform/stream.h"
+#include "cli/run_program.h"
 
 namespace {
 
-struct Outcome {
-  int Status;
-  std::string Output;  // stdout and stderr together
-};
+using bevaro::test::ProgramRun;
 
-Outcome bevaro(const std::string& args) {
-  const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + BEVARO_EXE + " " + args + " 2>&1";
-  Outcome r{-1, {}};
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) r.Output.append(buffer, n);
-    const int status = pclose(p);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return r;
-}
+ProgramRun bevaro(const std::string& args) { return bevaro::test::runBevaro(args, "QT_QPA_PLATFORM=offscreen "); }
 
 const std::string kFixture = std::string(BEVARO_TEST_DATA) + "/render/shapes.emf";
 
@@ -46,30 +34,30 @@ std::pair<int, int> pngSize(const std::string& path) {
 
 TEST(RenderCommand, WritesPngAtTheZoomAndPdf) {
   const std::string png = temp("shapes.png");
-  const Outcome r = bevaro("render '" + kFixture + "' -o '" + png + "' --zoom 200");
-  ASSERT_EQ(r.Status, 0) << r.Output;
+  const ProgramRun r = bevaro("render '" + kFixture + "' -o '" + png + "' --zoom 200");
+  ASSERT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(pngSize(png), (std::pair<int, int>{400, 302}));  // a 200 x 151 picture at 200 %
   const std::string pdf = temp("shapes.pdf");
-  ASSERT_EQ(bevaro("render '" + kFixture + "' -o '" + pdf + "'").Status, 0);
+  ASSERT_EQ(bevaro("render '" + kFixture + "' -o '" + pdf + "'").ExitCode, 0);
   EXPECT_EQ(bevaro::readFile(pdf).substr(0, 5), "%PDF-");
 }
 
 TEST(RenderCommand, RefusalsAndTheirExitCodes) {
-  EXPECT_EQ(bevaro("render '" + kFixture + "'").Status, 2);  // no -o
-  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --zoom zero").Status, 2);
-  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --page 2").Status, 2);
+  EXPECT_EQ(bevaro("render '" + kFixture + "'").ExitCode, 2);  // no -o
+  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --zoom zero").ExitCode, 2);
+  EXPECT_EQ(bevaro("render '" + kFixture + "' -o x.png --page 2").ExitCode, 2);
 
   const std::string damaged = temp("damaged.emf");
   std::string bytes = bevaro::readFile(kFixture);
   bytes.resize(bytes.size() / 2);
   bevaro::writeFileAtomically(damaged, bytes);
-  const Outcome r = bevaro("render '" + damaged + "' -o '" + temp("damaged.png") + "'");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Output.find("Metafile non valido: file troncato."), std::string::npos) << r.Output;
+  const ProgramRun r = bevaro("render '" + damaged + "' -o '" + temp("damaged.png") + "'");
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Out.find("Metafile non valido: file troncato."), std::string::npos) << r.Out;
 
-  const Outcome format = bevaro("render '" + kFixture + "' -o out.gif");
-  EXPECT_EQ(format.Status, 1);
-  EXPECT_NE(format.Output.find("Formato di uscita non supportato"), std::string::npos) << format.Output;
+  const ProgramRun format = bevaro("render '" + kFixture + "' -o out.gif");
+  EXPECT_EQ(format.ExitCode, 1);
+  EXPECT_NE(format.Out.find("Formato di uscita non supportato"), std::string::npos) << format.Out;
 }
 
 }  // namespace

@@ -4,24 +4,12 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include "cli/run_program.h"
 
 namespace {
 
-struct ProgramRun {
-  int ExitCode;
-  std::string Out;
-};
-
-ProgramRun runBevaro(const std::string& args, const std::string& environment = "") {
-  const std::string command = environment + BEVARO_EXE + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using bevaro::test::ProgramRun;
+using bevaro::test::runBevaro;
 
 TEST(SelfCheck, EveryCheckPasses) {
   const ProgramRun r = runBevaro("selfcheck");

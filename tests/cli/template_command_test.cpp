@@ -9,25 +9,13 @@
 #include <string>
 
 #include "platform/stream.h"
+#include "cli/run_program.h"
 
 namespace {
 
-struct Outcome {
-  int Status;
-  std::string Output;  // stdout and stderr together
-};
+using bevaro::test::ProgramRun;
 
-Outcome bevaro(const std::string& args) {
-  const std::string command = std::string(BEVARO_EXE) + " " + args + " 2>&1";
-  Outcome r{-1, {}};
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) r.Output.append(buffer, n);
-    const int status = pclose(p);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return r;
-}
+ProgramRun bevaro(const std::string& args) { return bevaro::test::runBevaro(args); }
 
 std::string temp(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("bevaro_template_" + name)).string();
@@ -37,43 +25,43 @@ const std::string kSource = std::string(BEVARO_TEST_DATA) + "/engine/ordini.json
 
 TEST(TemplateCommand, BuildThenDumpThenBuildGivesTheSameTemplate) {
   auto first = bevaro("template build " + kSource + " -o " + temp("a.bvf"));
-  ASSERT_EQ(first.Status, 0) << first.Output;
+  ASSERT_EQ(first.ExitCode, 0) << first.Out;
   std::string bytes = bevaro::readFile(temp("a.bvf"));
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 29);
 
   auto dumped = bevaro("template dump " + temp("a.bvf") + " -o " + temp("a.json"));
-  ASSERT_EQ(dumped.Status, 0) << dumped.Output;
+  ASSERT_EQ(dumped.ExitCode, 0) << dumped.Out;
   std::string json = bevaro::readFile(temp("a.json"));
   EXPECT_NE(json.find("\"dataSet\": \"Dati.Ordini\""), std::string::npos);  // kept without any form
   EXPECT_NE(json.find("\"bandType\": \"btDetailData\""), std::string::npos);
 
-  ASSERT_EQ(bevaro("template build " + temp("a.json") + " -o " + temp("b.bvf")).Status, 0);
+  ASSERT_EQ(bevaro("template build " + temp("a.json") + " -o " + temp("b.bvf")).ExitCode, 0);
   EXPECT_EQ(bevaro::readFile(temp("b.bvf")), bytes);
 
   auto toStdout = bevaro("template dump " + temp("a.bvf"));
-  EXPECT_EQ(toStdout.Output, json);
+  EXPECT_EQ(toStdout.Out, json);
 }
 
 TEST(TemplateCommand, DamagedTemplateFailsWithTheLoadMessage) {
-  ASSERT_EQ(bevaro("template build " + kSource + " -o " + temp("c.bvf")).Status, 0);
+  ASSERT_EQ(bevaro("template build " + kSource + " -o " + temp("c.bvf")).ExitCode, 0);
   bevaro::writeFileAtomically(temp("cut.bvf"), bevaro::readFile(temp("c.bvf")).substr(0, 120));
   auto r = bevaro("template dump " + temp("cut.bvf"));
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Output.find("[Errore, errore] Non è stato possibile terminare la fase di caricamento del report."),
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Out.find("[Errore, errore] Non è stato possibile terminare la fase di caricamento del report."),
             std::string::npos)
-      << r.Output;
-  EXPECT_EQ(r.Output.find("\"pages\""), std::string::npos);  // no JSON of the empty page
+      << r.Out;
+  EXPECT_EQ(r.Out.find("\"pages\""), std::string::npos);  // no JSON of the empty page
 }
 
 TEST(TemplateCommand, WrongSourceOrCommandLine) {
   bevaro::writeFileAtomically(temp("bad.json"), R"({"pages": [{"objects": [{"kind": 7}]}]})");
   auto bad = bevaro("template build " + temp("bad.json") + " -o " + temp("bad.bvf"));
-  EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Output.find("modello.pages[0].objects[0].kind"), std::string::npos) << bad.Output;
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Out.find("modello.pages[0].objects[0].kind"), std::string::npos) << bad.Out;
   EXPECT_FALSE(std::filesystem::exists(temp("bad.bvf")));
 
-  EXPECT_EQ(bevaro("template build " + kSource).Status, 2);  // no -o
-  EXPECT_EQ(bevaro("template dump").Status, 2);
+  EXPECT_EQ(bevaro("template build " + kSource).ExitCode, 2);  // no -o
+  EXPECT_EQ(bevaro("template dump").ExitCode, 2);
 }
 
 }  // namespace

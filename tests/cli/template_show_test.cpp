@@ -9,25 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "cli/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int ExitCode;
-  std::string Out;  // stdout and stderr together
-};
+using bevaro::test::ProgramRun;
 
-CommandRun bevaro(const std::string& args) {
-  FILE* pipe = popen((std::string(BEVARO_EXE) + " " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+ProgramRun bevaro(const std::string& args) { return bevaro::test::runBevaro(args); }
 
 std::string head(const fs::path& file, std::size_t n) {
   std::ifstream in(file, std::ios::binary);
@@ -42,13 +32,13 @@ class TemplateShow : public testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("template_show_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const CommandRun built = bevaro("template build " + std::string(BEVARO_TEST_DATA) + "/cli/every_object.json -o " +
+    const ProgramRun built = bevaro("template build " + std::string(BEVARO_TEST_DATA) + "/cli/every_object.json -o " +
                              (dir / "every.bvf").string());
     ASSERT_EQ(built.ExitCode, 0) << built.Out;
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  CommandRun show(const std::string& output, const std::string& more = "") {
+  ProgramRun show(const std::string& output, const std::string& more = "") {
     return bevaro("template show " + (dir / "every.bvf").string() + " -o " + (dir / output).string() + more);
   }
 
@@ -57,7 +47,7 @@ class TemplateShow : public testing::Test {
 
 TEST_F(TemplateShow, WritesEachFormat) {
   for (const char* name : {"page.png", "page.pdf", "page.svg", "page.emf"}) {
-    const CommandRun r = show(name);
+    const ProgramRun r = show(name);
     EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.Out;
   }
   EXPECT_EQ(head(dir / "page.png", 4), "\x89PNG");
@@ -68,7 +58,7 @@ TEST_F(TemplateShow, WritesEachFormat) {
 
 TEST_F(TemplateShow, ChoosesThePage) {
   EXPECT_EQ(show("second.png", " --page 2").ExitCode, 0);
-  const CommandRun beyond = show("third.png", " --page 3");
+  const ProgramRun beyond = show("third.png", " --page 3");
   EXPECT_EQ(beyond.ExitCode, 2);
   EXPECT_NE(beyond.Out.find("il modello ha 2 pagine"), std::string::npos) << beyond.Out;
   EXPECT_FALSE(fs::exists(dir / "third.png"));
@@ -78,7 +68,7 @@ TEST_F(TemplateShow, ChoosesThePage) {
 TEST_F(TemplateShow, ADamagedTemplateFailsAndWritesNothing) {
   const std::string bytes = head(dir / "every.bvf", 300);
   std::ofstream(dir / "cut.bvf", std::ios::binary) << bytes;
-  const CommandRun r = bevaro("template show " + (dir / "cut.bvf").string() + " -o " + (dir / "cut.png").string());
+  const ProgramRun r = bevaro("template show " + (dir / "cut.bvf").string() + " -o " + (dir / "cut.png").string());
   EXPECT_EQ(r.ExitCode, 1) << r.Out;
   EXPECT_FALSE(fs::exists(dir / "cut.png"));
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Runs the real `bevaro` program as a user would, through the shell.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace bevaro::test {
+
+struct ProgramRun {
+  int ExitCode;
+  std::string Out;  // stdout and stderr together
+};
+
+/// Runs `bevaro ARGS`; environment is a prefix of shell assignments
+/// ("BEVARO_NOW='1998-11-05' "), and ARGS may end with a redirection of stdin.
+inline ProgramRun runBevaro(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + BEVARO_EXE + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace bevaro::test
