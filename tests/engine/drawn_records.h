@@ -8,6 +8,7 @@
 
 #include "engine/context.h"
 #include "graphics/emf_reader.h"
+#include "graphics/emf_support.h"
 #include "graphics/metafile.h"
 #include "graphics/metafile_canvas.h"
 #include "platform/text.h"
@@ -25,12 +26,7 @@ struct DrawnText {
 
 /// Records what draw does on a fresh metafile canvas of a page's size.
 inline Metafile drawToMetafile(const std::function<void(Canvas&)>& draw, int width = 794, int height = 1123) {
-  Metafile m;
-  m.SetSize(width, height);
-  MetafileCanvas canvas(m);
-  draw(canvas);
-  canvas.Close();
-  return m;
+  return record(width, height, draw);
 }
 
 inline std::vector<DrawnText> textsOf(const Metafile& m) {
