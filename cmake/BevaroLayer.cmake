@@ -1,3 +1,12 @@
+# Links target with each named layer that exists.
+function(bevaro_link_layers target)
+  foreach(layer ${ARGN})
+    if(TARGET bevaro_${layer})
+      target_link_libraries(${target} PRIVATE bevaro_${layer})
+    endif()
+  endforeach()
+endfunction()
+
 # A layer is one static library built from every .cpp file of its folder, so that
 # adding a file needs no edit here. A layer without sources yet is an interface
 # library, so the layers above it still configure.
