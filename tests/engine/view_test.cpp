@@ -116,17 +116,22 @@ struct DrawRectCase {
   Rect Expected;
   int GapX, GapY;
 };
+// The object of the frame tables: 100 x 50 at (10, 20).
+void placeFramed(TbvView& v, int frameWidth, std::uint16_t frameFlags) {
+  v.Left = 10;
+  v.Top = 20;
+  v.Width = 100;
+  v.Height = 50;
+  v.FrameWidth = frameWidth;
+  v.FrameFlags = frameFlags;
+}
+
 class CalcDrawRect : public testing::TestWithParam<DrawRectCase> {};
 
 TEST_P(CalcDrawRect, InsetsByTheFrame) {
   const auto& c = GetParam();
   TbvMemoView v(nullptr);
-  v.Left = 10;
-  v.Top = 20;
-  v.Width = 100;
-  v.Height = 50;
-  v.FrameWidth = c.FrameWidth;
-  v.FrameFlags = c.FrameFlags;
+  placeFramed(v, c.FrameWidth, c.FrameFlags);
   v.CalcDrawRect();
   EXPECT_EQ(v.DrawRect, c.Expected);
   EXPECT_EQ(v.GapX, c.GapX);
@@ -152,12 +157,7 @@ class ClipRegion : public testing::TestWithParam<ClipCase> {};
 TEST_P(ClipRegion, CoversTheFrame) {
   const auto& c = GetParam();
   TbvMemoView v(nullptr);
-  v.Left = 10;
-  v.Top = 20;
-  v.Width = 100;
-  v.Height = 50;
-  v.FrameWidth = c.FrameWidth;
-  v.FrameFlags = c.FrameFlags;
+  placeFramed(v, c.FrameWidth, c.FrameFlags);
   EXPECT_EQ(v.ClipRegion(c.Grow), ClipArea{c.Expected});
 }
 
