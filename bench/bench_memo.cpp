@@ -43,7 +43,7 @@ std::vector<std::unique_ptr<TbvMemoView>> makePage(TbvReport& report) {
 void BM_PageOfJustifiedMemos(benchmark::State& state) {
   TbvReport report;
   auto memos = makePage(report);
-  OutputMode = kDesignOutput;  // the lines as written: no expressions to evaluate
+  engine().OutputMode = kDesignOutput;  // the lines as written: no expressions to evaluate
   std::size_t bytes = 0;
   for (auto _ : state) {
     Metafile page;

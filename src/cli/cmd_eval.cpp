@@ -75,8 +75,8 @@ class Evaluator {
     // The text format of a new object.
     if (!o.HasFormat)
       m_formatCode = DisplayFormat{fkText, 0, 2, formatSettings().DecimalSeparator}.pack();
-    PrepDate = currentDate();
-    PrepTime = currentTime();
+    engine().PrepDate = currentDate();
+    engine().PrepTime = currentTime();
   }
   Evaluator(const Evaluator&) = delete;
   Evaluator& operator=(const Evaluator&) = delete;
@@ -84,20 +84,20 @@ class Evaluator {
   /// Prints the result line of one expression; false when it failed.
   bool run(const std::string& expression) {
     // Each line is a preparation of its own: an error stops only that line.
-    ErrorFlag = false;
-    ErrorText.clear();
-    ErrorMessage.clear();
+    engine().ErrorFlag = false;
+    engine().ErrorText.clear();
+    engine().ErrorMessage.clear();
     std::string line;
     bool ok = true;
     try {
       Variant value;
       EvaluateExpression(expression, value);
-      LastValue = value;
+      engine().LastValue = value;
       line = FormatValue(value, m_formatCode, m_options.Pattern);
       if (m_options.Typed) line = std::string(kindName(value.kind())) + " " + line;
     } catch (const std::exception& e) {
       // Like a preparation, the first message a function reported is the one that counts.
-      line = "ERROR: " + (ErrorFlag ? ErrorMessage : std::string(e.what()));
+      line = "ERROR: " + (engine().ErrorFlag ? engine().ErrorMessage : std::string(e.what()));
       ok = false;
     }
     std::cout << toUtf8(line) << '\n' << std::flush;

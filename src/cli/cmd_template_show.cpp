@@ -69,15 +69,9 @@ Metafile drawDesignPage(TbvPage& page) {
   const int height = page.PageMetrics.PageHeightPx > 0 ? page.PageMetrics.PageHeightPx : kA4HeightPx;
   m.SetSize(width, height);
   MetafileCanvas canvas(m);
-  const int savedMode = OutputMode;
-  OutputMode = kDesignOutput;
-  try {
-    for (const auto& view : page.Objects) view->Draw(canvas);
-  } catch (...) {
-    OutputMode = savedMode;
-    throw;
-  }
-  OutputMode = savedMode;
+  EngineContextGuard context;
+  engine().OutputMode = kDesignOutput;
+  for (const auto& view : page.Objects) view->Draw(canvas);
   canvas.Close();
   return m;
 }

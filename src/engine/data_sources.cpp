@@ -65,8 +65,8 @@ TbvDataset::TbvDataset() {
 }
 
 TbvDataset::~TbvDataset() {
-  if (!CurReport) return;
-  auto& list = CurReport->Datasets;
+  if (!engine().CurReport) return;
+  auto& list = engine().CurReport->Datasets;
   for (int i = list.Count() - 1; i >= 0; --i)
     if (list.Objects(i) == this) list.Delete(i);
 }

@@ -28,7 +28,7 @@ DataSet* asDataSet(Component* c) {
 }
 
 Component* ownerComponent(const std::string& name) {
-  Component* owner = CurReport ? CurReport->Owner() : nullptr;
+  Component* owner = engine().CurReport ? engine().CurReport->Owner() : nullptr;
   return owner ? owner->FindComponent(name) : nullptr;
 }
 
@@ -48,10 +48,10 @@ int dataBandFor(int bandType) {
 }
 
 DataSet* currentBandDataSet() {
-  if (!CurPage || !CurView) return nullptr;
-  const int type = dataBandFor(CurView->ParentBandType);
+  if (!engine().CurPage || !engine().CurView) return nullptr;
+  const int type = dataBandFor(engine().CurView->ParentBandType);
   if (type < 0) return nullptr;
-  TbvBand* band = CurPage->Bands[type];
+  TbvBand* band = engine().CurPage->Bands[type];
   auto* source = band ? dynamic_cast<TbvDBDataSet*>(band->DataSet) : nullptr;
   return source ? source->GetDataSet() : nullptr;
 }

@@ -15,7 +15,7 @@ namespace bevaro {
 
 namespace {
 
-bool printing() { return OutputMode == kPrintOutput; }
+bool printing() { return engine().OutputMode == kPrintOutput; }
 
 /// The height of one line in the canvas font: the character height plus 2.
 int lineHeightOf(const Canvas& canvas) { return 2 + std::abs(canvas.Font.Height); }
@@ -107,11 +107,11 @@ StringList LayoutHorizontal(TbvMemoView& memo, const Canvas& canvas) {
   const int lineHeight = lineHeightOf(canvas);
   LineCollector out(canvas, memo.Top + memo.GapY, lineHeight, memo.Width - 2 * memo.GapX);
   layoutLines(memo, out);
-  TextHeight = out.Position() - memo.Top + memo.GapY;
+  engine().TextHeight = out.Position() - memo.Top + memo.GapY;
   // The memo grows or shrinks to its text only inside a band that stretches too.
   if (printing() && memo.IsStretched() && memo.ParentBand && memo.ParentBand->Stretched &&
-      memo.Height != TextHeight)
-    memo.Height = TextHeight;
+      memo.Height != engine().TextHeight)
+    memo.Height = engine().TextHeight;
   memo.LineHeight = lineHeight;
   return std::move(out.Lines());
 }
@@ -121,8 +121,8 @@ StringList LayoutRotated(TbvMemoView& memo, Canvas& canvas) {
   LineCollector out(canvas, memo.Left + memo.GapX, lineHeightOf(canvas),
                     memo.Height - 2 * memo.GapY);
   layoutLines(memo, out);
-  TextHeight = out.Position() - memo.Left + memo.GapX;
-  if (printing() && memo.IsStretched()) memo.Width = TextHeight;
+  engine().TextHeight = out.Position() - memo.Left + memo.GapX;
+  if (printing() && memo.IsStretched()) memo.Width = engine().TextHeight;
   return std::move(out.Lines());
 }
 
@@ -255,8 +255,9 @@ void SetCanvasFont(const TbvMemoView& memo, Canvas& canvas) {
   if (canvas.Brush.Style != bsClear) canvas.Brush.Style = bsClear;
   canvas.Font = memo.Font;
   const TbvReport* report = memo.Report;
-  if (report && report->Scaled && report->PixelsPerInch != ScreenPPI && ScreenPPI > 0) {
-    const double ratio = static_cast<double>(report->PixelsPerInch) / ScreenPPI;
+  if (report && report->Scaled && report->PixelsPerInch != engine().ScreenPPI &&
+      engine().ScreenPPI > 0) {
+    const double ratio = static_cast<double>(report->PixelsPerInch) / engine().ScreenPPI;
     canvas.Font.Height = static_cast<int>(std::nearbyint(canvas.Font.Height * ratio));
   }
 }
@@ -284,7 +285,7 @@ void PrepareLines(TbvMemoView& memo, Canvas& canvas) {
 }
 
 void DrawLines(TbvMemoView& memo, Canvas& canvas) {
-  const int textHeight = memo.DrawMode == dmDraw ? TextHeight : memo.MeasuredHeight;
+  const int textHeight = memo.DrawMode == dmDraw ? engine().TextHeight : memo.MeasuredHeight;
   SetCanvasFont(memo, canvas);
   LinePainter painter(memo, canvas);  // the clip comes from DrawRect before any shift
   const bool rotated = (memo.Alignment & maRotated) != 0;

@@ -13,7 +13,6 @@ class TbvMemoView;
 
 /// The height of the block of lines laid out in the current memo Draw call
 /// (a width for rotated text). Draw clears it; PrepareLines sets it.
-inline int TextHeight = 0;
 
 /// Memo alignment bits: horizontal alignment in the low two bits, rotation,
 /// and the vertical placement of the block (both vertical bits count as top).

@@ -78,9 +78,10 @@ void TbvMemoView::Assign(const TbvView& source) {
 
 void TbvMemoView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
-  readStringList(s, ScratchList, TemplateVersion);
-  if (ScratchList.Count() == 0) throw StreamError("Nome del carattere mancante nel flusso di dati");
-  Font.Name = ScratchList[0];
+  readStringList(s, engine().ScratchList, engine().TemplateVersion);
+  if (engine().ScratchList.Count() == 0)
+    throw StreamError("Nome del carattere mancante nel flusso di dati");
+  Font.Name = engine().ScratchList[0];
   Font.SetSize(std::clamp(s.ReadI32(), -kMaxFontSize, kMaxFontSize));
   Font.Style = styleFromStored(s.ReadU16());
   Font.Color = s.ReadU32();
@@ -89,16 +90,16 @@ void TbvMemoView::LoadFromStream(Stream& s) {
   Highlight.FontColor = s.ReadU32();
   Highlight.FillColor = s.ReadU32();
   UseHighlight = s.ReadI16();
-  readStringList(s, ScratchList, TemplateVersion);
-  HighlightExpr = ScratchList.Count() > 0 ? ScratchList[0] : std::string();
-  if (TemplateVersion == kWrapAlwaysVersion) Flags |= mfWordWrap;
+  readStringList(s, engine().ScratchList, engine().TemplateVersion);
+  HighlightExpr = engine().ScratchList.Count() > 0 ? engine().ScratchList[0] : std::string();
+  if (engine().TemplateVersion == kWrapAlwaysVersion) Flags |= mfWordWrap;
 }
 
 void TbvMemoView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  ScratchList.Clear();
-  ScratchList.Add(Font.Name);
-  writeStringList(s, ScratchList);
+  engine().ScratchList.Clear();
+  engine().ScratchList.Add(Font.Name);
+  writeStringList(s, engine().ScratchList);
   s.WriteI32(Font.Size());
   s.WriteU16(styleToStored(Font.Style));
   s.WriteU32(Font.Color);
@@ -107,9 +108,9 @@ void TbvMemoView::SaveToStream(Stream& s) const {
   s.WriteU32(Highlight.FontColor);
   s.WriteU32(Highlight.FillColor);
   s.WriteI16(UseHighlight);
-  ScratchList.Clear();
-  ScratchList.Add(HighlightExpr);
-  writeStringList(s, ScratchList);
+  engine().ScratchList.Clear();
+  engine().ScratchList.Add(HighlightExpr);
+  writeStringList(s, engine().ScratchList);
 }
 
 void TbvMemoView::LoadFromBlobField(const BlobContent& blob) {

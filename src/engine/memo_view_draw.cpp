@@ -19,7 +19,7 @@ namespace bevaro {
 
 namespace {
 
-bool printing() { return OutputMode == kPrintOutput; }
+bool printing() { return engine().OutputMode == kPrintOutput; }
 
 /// True when the highlight condition's value equals 1.
 bool conditionHolds(const Variant& value) {
@@ -31,7 +31,7 @@ bool conditionHolds(const Variant& value) {
 
 void TbvMemoView::ExpandMemo() {
   WorkMemo.Clear();
-  TbvReport* report = Report ? Report : CurReport;
+  TbvReport* report = Report ? Report : engine().CurReport;
   for (const auto& line : Memo) {
     std::string text = line.Text;
     if (printing() && report) ExpandReportLine(*report, text);
@@ -40,7 +40,7 @@ void TbvMemoView::ExpandMemo() {
 }
 
 void TbvMemoView::Draw(bevaro::Canvas& canvas) {
-  TextHeight = 0;
+  engine().TextHeight = 0;
   if (printing() && !Visible) return;  // an invisible memo leaves no trace in prepared pages
   StartDrawing(canvas);
 
@@ -105,7 +105,7 @@ void TbvMemoView::Draw(bevaro::Canvas& canvas) {
     if (DrawMode != dmMeasure) {
       DrawBackground();
       DrawFrame();
-      if (!FirstPass) DrawLines(*this, canvas);
+      if (!engine().FirstPass) DrawLines(*this, canvas);
     }
   } else if (DrawMode != dmMeasure) {
     // An empty stretched memo grows in proportion to its stretched band.
@@ -120,9 +120,10 @@ void TbvMemoView::Draw(bevaro::Canvas& canvas) {
       DrawFrame();
     }
   }
-  if (DrawMode == dmMeasure && IsStretched()) BandBottom = std::max(BandBottom, Top + TextHeight + 2);
+  if (DrawMode == dmMeasure && IsStretched())
+    engine().BandBottom = std::max(engine().BandBottom, Top + engine().TextHeight + 2);
   if (!Visible) DrawRedCross();
-  if (DrawMode == dmMeasure) MeasuredHeight = TextHeight;
+  if (DrawMode == dmMeasure) MeasuredHeight = engine().TextHeight;
 }
 
 }  // namespace bevaro

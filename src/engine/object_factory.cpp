@@ -36,16 +36,20 @@ void RegisterAddIn(AddInEntry entry) {
 
 std::unique_ptr<TbvView> CreateObject(int kind, const std::string& className) {
   switch (kind) {
-    case okMemo: return std::make_unique<TbvMemoView>(CurReport);
-    case okPicture: return std::make_unique<TbvPictureView>(CurReport);
-    case okBand: return std::make_unique<TbvBandView>(CurReport);
-    case okSubReport: return std::make_unique<TbvSubReportView>(CurReport);
+    case okMemo:
+      return std::make_unique<TbvMemoView>(engine().CurReport);
+    case okPicture:
+      return std::make_unique<TbvPictureView>(engine().CurReport);
+    case okBand:
+      return std::make_unique<TbvBandView>(engine().CurReport);
+    case okSubReport:
+      return std::make_unique<TbvSubReportView>(engine().CurReport);
     case okAddIn: break;
     default: return nullptr;
   }
   for (const auto& entry : AddInRegistry()) {
     if (entry.ClassName != className) continue;
-    auto view = entry.Create(CurReport);
+    auto view = entry.Create(engine().CurReport);
     view->Kind = okAddIn;
     return view;
   }

@@ -70,7 +70,8 @@ void TbvOLEView::LoadFromBlobField(const BlobContent& blob) {
 
 Point TbvOLEView::NaturalSize() const {
   HimetricSize size = OleContainer.NaturalSize();
-  return {mulDiv(size.Width, ScreenPPI, 2540), mulDiv(size.Height, ScreenPPI, 2540)};
+  return {mulDiv(size.Width, engine().ScreenPPI, 2540),
+          mulDiv(size.Height, engine().ScreenPPI, 2540)};
 }
 
 }  // namespace bevaro

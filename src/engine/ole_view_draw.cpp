@@ -40,12 +40,13 @@ int roundToInt(double v) { return static_cast<int>(roundHalfEven(v)); }
 }  // namespace
 
 void TbvOLEView::Draw(bevaro::Canvas& canvas) {
-  const bool printing = OutputMode == kPrintOutput;
+  const bool printing = engine().OutputMode == kPrintOutput;
   if (printing && !Visible) return;
   StartDrawing(canvas);
   if (printing) {
     WorkMemo.Assign(Memo);
-    if (TbvReport* report = Report ? Report : CurReport) LoadBlobReference(*report, WorkMemo, *this);
+    if (TbvReport* report = Report ? Report : engine().CurReport)
+      LoadBlobReference(*report, WorkMemo, *this);
   }
   CalcDrawRect();
   DrawBackground();

@@ -79,7 +79,7 @@ void TbvPictureView::Assign(const TbvView& source) {
 void TbvPictureView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
   std::uint8_t kind = s.ReadU8();
-  std::int64_t end = TemplateOrigin + s.ReadU32();
+  std::int64_t end = engine().TemplateOrigin + s.ReadU32();
   // A kind without an image class leaves no graphic to read the data into.
   if (kind > pkJpeg) throw StreamError("Tipo di immagine sconosciuto nel modello (" + std::to_string(kind) + ")");
   if (end < s.Position() || end > s.Size()) throw StreamError("Posizione di fine immagine non valida nel modello");
@@ -98,7 +98,7 @@ void TbvPictureView::SaveToStream(Stream& s) const {
   if (graphic) graphic->SaveToStream(s);
   std::int64_t end = s.Position();
   s.Seek(placeholder);
-  s.WriteU32(static_cast<std::uint32_t>(end - TemplateOrigin));
+  s.WriteU32(static_cast<std::uint32_t>(end - engine().TemplateOrigin));
   s.Seek(end);
 }
 

@@ -40,15 +40,15 @@ Rect stretchedTarget(const Rect& d, int objectWidth, int objectHeight, int width
 }  // namespace
 
 void TbvPictureView::Draw(bevaro::Canvas& canvas) {
-  const bool printing = OutputMode == kPrintOutput;
+  const bool printing = engine().OutputMode == kPrintOutput;
   if (printing && !Visible) return;
   StartDrawing(canvas);
-  ScratchList.Assign(Memo);
+  engine().ScratchList.Assign(Memo);
   const bevaro::Picture* image = &Picture;
-  TbvReport* report = Report ? Report : CurReport;
+  TbvReport* report = Report ? Report : engine().CurReport;
   if (printing && report && report->HasBlobFields) {
     BlobLoaded = false;
-    LoadBlobReference(*report, ScratchList, *this);
+    LoadBlobReference(*report, engine().ScratchList, *this);
     if (BlobLoaded) image = &BlobPicture;
   }
   CalcDrawRect();

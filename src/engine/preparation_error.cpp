@@ -9,15 +9,17 @@
 namespace bevaro {
 
 void ReportPreparationError(const std::string& message) {
-  if (ErrorFlag) return;
-  ErrorFlag = true;
-  ErrorMessage = message;
-  ErrorText = "Si \xE8 verificato un errore durante la fase di preparazione";
-  if (!message.empty()) ErrorText += "\r" + message;
-  if (CurView && CurBand && CurView->ParentBand == CurBand) ErrorText += "\rOggetto: " + CurView->Name;
-  if (CurBand && CurBand->BandType < bandCaptions().size()) ErrorText += "\rBanda: " + bandCaptions()[CurBand->BandType];
-  ErrorText += "\rPagina: " + std::to_string(CurTemplatePage);
-  if (PreparingReport) PreparingReport->Terminated = true;
+  if (engine().ErrorFlag) return;
+  engine().ErrorFlag = true;
+  engine().ErrorMessage = message;
+  engine().ErrorText = "Si \xE8 verificato un errore durante la fase di preparazione";
+  if (!message.empty()) engine().ErrorText += "\r" + message;
+  if (engine().CurView && engine().CurBand && engine().CurView->ParentBand == engine().CurBand)
+    engine().ErrorText += "\rOggetto: " + engine().CurView->Name;
+  if (engine().CurBand && engine().CurBand->BandType < bandCaptions().size())
+    engine().ErrorText += "\rBanda: " + bandCaptions()[engine().CurBand->BandType];
+  engine().ErrorText += "\rPagina: " + std::to_string(engine().CurTemplatePage);
+  if (engine().PreparingReport) engine().PreparingReport->Terminated = true;
 }
 
 }  // namespace bevaro

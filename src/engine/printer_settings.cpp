@@ -33,7 +33,7 @@ void TPrinterSettings::SetPaper(int size, int width, int orientation, int height
 }
 
 void TPrinterSettings::Apply() {
-  if (PrinterSelected && Printer) {
+  if (engine().PrinterSelected && Printer) {
     Printer->ApplyPaper(PaperSize, PaperWidth, PaperHeight, Orientation);
     return;
   }
@@ -60,7 +60,7 @@ void TPrinterSettings::ComputePageMetrics(PageMetrics& m) const {
 
 void TPrinterSettings::SetPrinterIndex(int index) {
   PrinterIndex = index;
-  if (!PrinterSelected) {
+  if (!engine().PrinterSelected) {
     Apply();
     return;
   }

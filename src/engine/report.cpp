@@ -27,8 +27,8 @@ void readVariablesData(const std::string& bytes, StringList& variables) {
   for (std::int32_t i = 0; i < count; ++i) variables.Add(s.ReadShortString());
 }
 
-// The report whose names the evaluator resolves: the one created last.
-TbvReport* g_expressionReport = nullptr;
+// The report whose names this thread's evaluator resolves: the one created last.
+thread_local TbvReport* g_expressionReport = nullptr;
 
 const bool g_registered = [] {
   registerComponentClass("TbvReport", [] { return std::make_unique<TbvReport>(); });
@@ -39,32 +39,32 @@ const bool g_registered = [] {
 
 TbvReport::TbvReport() {
   (void)g_registered;
-  PixelsPerInch = ScreenPPI;
+  PixelsPerInch = engine().ScreenPPI;
   Datasets.SetSorted(true);
   Datasets.SetDuplicates(Duplicates::Ignore);
   SetExpressionHandler([this](const std::string& name, const StringList* params, Variant& value) {
     ResolveIdentifier(name, params, value);
   });
   g_expressionReport = this;
-  CurReport = this;
+  engine().CurReport = this;
   Clear();
 }
 
 TbvReport::~TbvReport() {
-  CurReport = this;
+  engine().CurReport = this;
   Values.Clear();
   Variables.Clear();
   EMFPages.Clear();
   Pages.Clear();
   FreeDatasets();
   m_loadedDatasets.clear();
-  CurReport = nullptr;
+  engine().CurReport = nullptr;
   // The evaluator must not call back into a report that is gone.
   if (g_expressionReport == this) {
     SetExpressionHandler({});
     g_expressionReport = nullptr;
   }
-  if (PreparingReport == this) PreparingReport = nullptr;
+  if (engine().PreparingReport == this) engine().PreparingReport = nullptr;
 }
 
 void TbvReport::Clear() {

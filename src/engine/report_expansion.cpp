@@ -17,19 +17,21 @@
 namespace bevaro {
 
 void EvaluateBracket(TbvReport& report, const std::string& text, std::string& s) {
-  if (ErrorFlag) return;
+  if (engine().ErrorFlag) return;
   try {
     // The whole bracket text may itself be a name a mapping, field or host answers.
     Variant value;
     report.ResolveIdentifier(text, nullptr, value);
     if (value.isEmpty()) EvaluateExpression(text, value);
-    if (AggregateBand) {
+    if (engine().AggregateBand) {
       s = toText(value);
       return;
     }
-    LastValue = value;
-    s = CurView ? FormatValue(value, CurView->Format, CurView->AuxText) : toText(value);
-    if (auto* memo = dynamic_cast<TbvCustomMemoView*>(CurView); memo && s.find("\r\n") != std::string::npos)
+    engine().LastValue = value;
+    s = engine().CurView ? FormatValue(value, engine().CurView->Format, engine().CurView->AuxText)
+                         : toText(value);
+    if (auto* memo = dynamic_cast<TbvCustomMemoView*>(engine().CurView);
+        memo && s.find("\r\n") != std::string::npos)
       memo->HasLineBreaks = true;
   } catch (const std::exception& e) {
     ReportPreparationError(msg::errorPrefix + e.what());

@@ -35,7 +35,7 @@ constexpr int kExpressionMapping = 1;
 class ReportFunctionContext : public FunctionContext {
  public:
   void ReportError(const std::string& message) override { ReportPreparationError(message); }
-  bool RegisteringAggregates() const override { return AggregateBand != nullptr; }
+  bool RegisteringAggregates() const override { return engine().AggregateBand != nullptr; }
   Variant Count(const std::string* argument) override {
     return forward([&](NoReportContext& c) { return c.Count(argument); });
   }
@@ -82,14 +82,15 @@ Variant resolveFieldName(const std::string& name, const std::string& upperName) 
 }
 
 Variant specialVariable(std::string_view keyword) {
-  if (keyword == "PAGE#") return Variant(PageNo + 1);
-  if (keyword == "DATE") return Variant::fromDateTime(PrepDate);
-  if (keyword == "TIME") return Variant::fromDateTime(PrepTime);
-  if (keyword == "LINE#") return Variant(CurBand ? CurBand->LineNo : 0);
-  if (keyword == "LINETHROUGH#") return Variant(CurBand ? CurBand->LineThrough : 0);
-  if (keyword == "COLUMN#") return Variant(CurPage ? CurPage->ColumnNo : 0);
-  if (keyword == "CURRENT#") return Variant(CurPage ? CurPage->RecordNo : 0);
-  if (keyword == "TOTALPAGES") return Variant(TotalPages);
+  if (keyword == "PAGE#") return Variant(engine().PageNo + 1);
+  if (keyword == "DATE") return Variant::fromDateTime(engine().PrepDate);
+  if (keyword == "TIME") return Variant::fromDateTime(engine().PrepTime);
+  if (keyword == "LINE#") return Variant(engine().CurBand ? engine().CurBand->LineNo : 0);
+  if (keyword == "LINETHROUGH#")
+    return Variant(engine().CurBand ? engine().CurBand->LineThrough : 0);
+  if (keyword == "COLUMN#") return Variant(engine().CurPage ? engine().CurPage->ColumnNo : 0);
+  if (keyword == "CURRENT#") return Variant(engine().CurPage ? engine().CurPage->RecordNo : 0);
+  if (keyword == "TOTALPAGES") return Variant(engine().TotalPages);
   return {};
 }
 
@@ -117,7 +118,8 @@ Variant resolveVariable(TbvReport& report, const std::string& name, std::string 
   }
   if (value.isEmpty()) value = resolveFieldName(upper, upper);
   if (value.isEmpty()) {
-    if (upper == "VALUE" || upper == "VALORE") value = LastValue;
+    if (upper == "VALUE" || upper == "VALORE")
+      value = engine().LastValue;
     else value = specialVariable(upper);
   }
   return value;
@@ -127,14 +129,14 @@ Variant resolveVariable(TbvReport& report, const std::string& name, std::string 
 
 void TbvReport::ResolveIdentifier(const std::string& Name, const StringList* Params, Variant& Value) {
   Value = Variant();
-  if (ErrorFlag) return;
+  if (engine().ErrorFlag) return;
   const std::string name = trim(Name);
   const std::string upper = upperAscii(name);
   if (Params) {
     ReportFunctionContext context;
     Value = CallBuiltInFunction(upper, *Params, context);
   } else {
-    Value = resolveVariable(CurReport ? *CurReport : *this, name, upper);
+    Value = resolveVariable(engine().CurReport ? *engine().CurReport : *this, name, upper);
   }
   if (Value.isEmpty()) {
     // Only the first three arguments reach the host's functions.

@@ -37,8 +37,8 @@ std::string datasetReference(const TbvDBDataSet& ds) {
 }
 
 void TbvReport::LoadFromStream(Stream& s) {
-  CurReport = this;
-  TemplateOrigin = s.Position();
+  engine().CurReport = this;
+  engine().TemplateOrigin = s.Position();
   try {
     readTemplate(s);
   } catch (...) {
@@ -47,7 +47,7 @@ void TbvReport::LoadFromStream(Stream& s) {
     throw;
   }
   if (Pages.Count() == 0) Pages.Add();
-  if (TemplateVersion <= kOldDataBandCheckVersion) checkDataBands();
+  if (engine().TemplateVersion <= kOldDataBandCheckVersion) checkDataBands();
 }
 
 void TbvReport::readTemplate(Stream& s) {
@@ -56,9 +56,9 @@ void TbvReport::readTemplate(Stream& s) {
     int version = first;
     if (first < kFirstVersion) {
       version = kFirstVersion;  // no version byte: the template starts here
-      s.Seek(TemplateOrigin);
+      s.Seek(engine().TemplateOrigin);
     }
-    TemplateVersion = version;
+    engine().TemplateVersion = version;
     Pages.Clear();
     if (version >= kFirstDataSourceVersion) readDataSources(s, version);
     readTemplateBody(s, version);
@@ -131,8 +131,8 @@ void TbvReport::readTemplateBody(Stream& s, int version) {
       } else if (tag <= okAddIn) {
         std::string className;
         if (tag == okAddIn) {
-          readStringList(s, ScratchList, version);
-          if (ScratchList.Count() > 0) className = ScratchList[0];
+          readStringList(s, engine().ScratchList, version);
+          if (engine().ScratchList.Count() > 0) className = engine().ScratchList[0];
         }
         int pageIndex = s.ReadU8();
         auto view = CreateObject(tag, className);
@@ -172,8 +172,8 @@ void TbvReport::checkDataBands() {
 void TbvReport::SaveToStream(Stream& s) {
   for (int p = kAddressablePages; p < Pages.Count(); ++p)
     if (!Pages.Pages(p).Objects.empty()) throw Error(msg::objectsBeyondPageLimit(p + 1));
-  TemplateVersion = kCurrentTemplateVersion;
-  TemplateOrigin = s.Position();
+  engine().TemplateVersion = kCurrentTemplateVersion;
+  engine().TemplateOrigin = s.Position();
   s.WriteU8(kCurrentTemplateVersion);
 
   s.WriteI32(Datasets.Count());

@@ -345,7 +345,7 @@ std::unique_ptr<TbvView> objectFromJson(const Reader& r) {
     std::string className;
     r.text("className", className);
     for (const auto& entry : AddInRegistry())
-      if (entry.ClassName == className) v = entry.Create(CurReport);
+      if (entry.ClassName == className) v = entry.Create(engine().CurReport);
     if (!v) r.W.fail("oggetto avanzato sconosciuto " + toUtf8(className));
     v->Kind = okAddIn;
   } else {
@@ -465,7 +465,7 @@ void templateFromJson(TbvReport& report, std::string_view text) {
   if (root.is_discarded() || !root.is_object()) throw Error("Sorgente JSON del modello non valida: testo JSON malformato");
   Reader r{root, {"modello"}};
   report.Clear();
-  CurReport = &report;
+  engine().CurReport = &report;
   r.boolean16("doublePass", report.DoublePass);
   r.boolean16("interleavePages", report.InterleavePages);
   r.boolean16("interleavedNumbering", report.InterleavedNumbering);

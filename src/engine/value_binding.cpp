@@ -12,13 +12,13 @@ namespace bevaro {
 
 void BeginDoc(TbvReport& report) {
   uiServices().ProcessMessages();
-  CurReport = &report;
+  engine().CurReport = &report;
   if (report.OnBeginDoc) report.OnBeginDoc();
   BindValues(report);
 }
 
 void BindValues(TbvReport& report) {
-  if (ErrorFlag) return;
+  if (engine().ErrorFlag) return;
   report.HasBlobFields = false;
   for (int i = 0; i < report.Values.Count(); ++i) {
     TbvValue& v = report.Values.Value(i);
@@ -26,14 +26,14 @@ void BindValues(TbvReport& report) {
     v.Field = nullptr;
     v.DataSet = FindDataSet(v.DataSetName);
     if (!v.DataSet) {
-      CurView = nullptr;
+      engine().CurView = nullptr;
       ReportPreparationError(msg::datasetNotAssigned(v.DataSetName));
       return;
     }
     if (!v.DataSet->Active()) continue;
     v.Field = v.DataSet->FindField(v.FieldName);
     if (!v.Field) {
-      CurView = nullptr;
+      engine().CurView = nullptr;
       ReportPreparationError(msg::fieldNotBound(v.DataSet->Name(), v.FieldName));
       return;
     }

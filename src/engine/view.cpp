@@ -38,12 +38,14 @@ TbvView::TbvView(TbvReport* report) : Report(report), Format(defaultFormatCode()
 
 TbvView::~TbvView() {
   // A data band frees the data source the template created for it.
-  if (!CurReport || Kind != okBand || !isDataBandType(FrameFlags & 0xFF)) return;
+  if (!engine().CurReport || Kind != okBand || !isDataBandType(FrameFlags & 0xFF)) return;
   int index;
-  if (!CurReport->Datasets.Find(AuxText, index)) return;
-  TbvDataset* ds = CurReport->Datasets.Objects(index);
-  if (ds->Owner()) CurReport->Datasets.Delete(index);
-  else CurReport->FreeLoadedDataset(ds);
+  if (!engine().CurReport->Datasets.Find(AuxText, index)) return;
+  TbvDataset* ds = engine().CurReport->Datasets.Objects(index);
+  if (ds->Owner())
+    engine().CurReport->Datasets.Delete(index);
+  else
+    engine().CurReport->FreeLoadedDataset(ds);
 }
 
 void TbvView::AssignFreeName(const std::string& base) {
@@ -106,24 +108,25 @@ void TbvView::CalcDrawRect() {
 
 void TbvView::StartDrawing(bevaro::Canvas& canvas) {
   Canvas = &canvas;
-  CurView = this;
+  engine().CurView = this;
 }
 
 void TbvView::DrawBackground() {
-  if (FirstPass || !Canvas) return;
-  if (OutputMode == kPrintOutput && FillColor == clNone) return;
+  if (engine().FirstPass || !Canvas) return;
+  if (engine().OutputMode == kPrintOutput && FillColor == clNone) return;
   Color color = FillColor;
-  if (OutputMode == kDesignOutput && FillColor == clNone) color = clWhite;
+  if (engine().OutputMode == kDesignOutput && FillColor == clNone) color = clWhite;
   Canvas->Brush.Color = color;
   Canvas->Brush.Style = bsSolid;
-  if (OutputMode == kDesignOutput) Canvas->FillRect(DrawRect);
+  if (engine().OutputMode == kDesignOutput)
+    Canvas->FillRect(DrawRect);
   else Canvas->FillRect({Left, Top, Left + Width, Top + Height});
 }
 
 void TbvView::DrawFrame() {
-  if (FirstPass || !Canvas) return;
+  if (engine().FirstPass || !Canvas) return;
   int bits = FrameFlags & frAll;
-  if (OutputMode == kPrintOutput && bits == 0) return;
+  if (engine().OutputMode == kPrintOutput && bits == 0) return;
   auto& c = *Canvas;
   c.Pen.Width = FrameWidth;
   c.Pen.Color = FrameColor;
@@ -198,14 +201,14 @@ void TbvView::LoadFromStream(Stream& s) {
   ReservedWord = s.ReadU16();
   FillColor = s.ReadU32();
   Format = s.ReadI32();
-  readStringList(s, ScratchList, TemplateVersion);
-  AuxText = ScratchList.Count() > 0 ? ScratchList[0] : std::string();
-  readStringList(s, Memo, TemplateVersion);
-  if (TemplateVersion >= kFirstNamedVersion) {
+  readStringList(s, engine().ScratchList, engine().TemplateVersion);
+  AuxText = engine().ScratchList.Count() > 0 ? engine().ScratchList[0] : std::string();
+  readStringList(s, Memo, engine().TemplateVersion);
+  if (engine().TemplateVersion >= kFirstNamedVersion) {
     Visible = s.ReadU8() != 0;
     Name = s.ReadShortString();
   }
-  if (TemplateVersion < kFirstUnscaledVersion) {
+  if (engine().TemplateVersion < kFirstUnscaledVersion) {
     Left = scaleOldUnits(Left);
     Top = scaleOldUnits(Top);
     Width = scaleOldUnits(Width);
@@ -225,9 +228,9 @@ void TbvView::SaveToStream(Stream& s) const {
   s.WriteU16(ReservedWord);
   s.WriteU32(FillColor);
   s.WriteI32(Format);
-  ScratchList.Clear();
-  ScratchList.Add(AuxText);
-  writeStringList(s, ScratchList);
+  engine().ScratchList.Clear();
+  engine().ScratchList.Add(AuxText);
+  writeStringList(s, engine().ScratchList);
   writeStringList(s, Memo);
   s.WriteU8(Visible ? 1 : 0);
   s.WriteShortString(Name);

@@ -5,7 +5,8 @@
 
 namespace bevaro {
 
-std::unique_ptr<TbvExpr> ExprEvaluator;
+// One evaluator per thread: its name handler is the report prepared on that thread.
+thread_local std::unique_ptr<TbvExpr> ExprEvaluator;
 
 namespace {
 

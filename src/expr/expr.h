@@ -31,8 +31,8 @@ class TbvExpr {
   std::uint8_t TypeErrorMode = 0;     // 0: a failing operator raises; 1: it gives 0
 };
 
-/// The one evaluator of the process, created by the first of the three operations.
-extern std::unique_ptr<TbvExpr> ExprEvaluator;
+/// The evaluator of the calling thread, created by the first of the three operations.
+extern thread_local std::unique_ptr<TbvExpr> ExprEvaluator;
 
 /// Evaluates Text into Value. Throws Error with the Italian message on
 /// unbalanced parentheses, an unknown name, a failing operator (mode 0) or

@@ -28,15 +28,15 @@ namespace {
 class DataSources : public testing::Test {
  protected:
   void SetUp() override {
-    ErrorFlag = false;
-    ErrorText.clear();
+    engine().ErrorFlag = false;
+    engine().ErrorText.clear();
     const auto path = test::makeShopDatabase("shop-sources.sqlite");
     auto db = std::make_shared<SqliteDatabase>(path);
     Form1 = makeForm("Form1", db, "SELECT id AS order_id, amount, \"Net.Amount\" FROM orders ORDER BY id");
     Form2 = makeForm("Form2", db, "SELECT id AS order_id, amount * 100 AS amount FROM orders ORDER BY id");
     Orders = static_cast<QueryDataSet*>(Form1->FindComponent("Orders"));
     Report = &Form1->InsertComponent(std::make_unique<TbvReport>());
-    CurReport = Report;
+    engine().CurReport = Report;
     SetExpressionHandler([](const std::string& name, const StringList*, Variant& value) {
       if (Field* f = ResolveField(name).Field) value = f->Value();
     });
@@ -44,10 +44,10 @@ class DataSources : public testing::Test {
     Source.SetDataSet(Orders);
   }
   void TearDown() override {
-    CurReport = nullptr;
-    CurView = nullptr;
-    CurPage = nullptr;
-    ErrorFlag = false;
+    engine().CurReport = nullptr;
+    engine().CurView = nullptr;
+    engine().CurPage = nullptr;
+    engine().ErrorFlag = false;
   }
 
   std::unique_ptr<Container> makeForm(const std::string& name, std::shared_ptr<Database> db, const std::string& sql) {
@@ -232,8 +232,8 @@ TEST_P(FieldReferences, ResolveToTheNamedDatasetAndField) {
   page.Bands[8] = &detail;
   TbvMemoView memo(Report);
   memo.ParentBandType = 9;  // detail footer: the detail data band's dataset
-  CurPage = &page;
-  CurView = &memo;
+  engine().CurPage = &page;
+  engine().CurView = &memo;
 
   const FieldReference ref = ResolveField(c.Name);
   if (*c.DataSet) {
@@ -270,8 +270,8 @@ TEST_F(DataSources, UnqualifiedNameFollowsTheObjectsBandType) {
   TbvPage page;
   page.Bands[5] = &master;
   TbvMemoView memo(Report);
-  CurPage = &page;
-  CurView = &memo;
+  engine().CurPage = &page;
+  engine().CurView = &memo;
   for (int type : {0, 4, 6, 14, 17}) {
     memo.ParentBandType = static_cast<std::uint8_t>(type);
     EXPECT_EQ(ResolveField("Net.Amount").DataSet, nullptr);  // a dot: qualified, and no dataset "Net"
@@ -281,7 +281,7 @@ TEST_F(DataSources, UnqualifiedNameFollowsTheObjectsBandType) {
     memo.ParentBandType = static_cast<std::uint8_t>(type);
     EXPECT_EQ(ResolveField("amount").DataSet, nullptr) << type;
   }
-  CurView = nullptr;
+  engine().CurView = nullptr;
   EXPECT_EQ(ResolveField("amount").DataSet, nullptr);
 }
 
@@ -313,7 +313,7 @@ TEST_F(DataSources, BindingLeavesInactiveDatasetsUnboundAndStopsAtTheFirstMissin
   Report->OnBeginDoc = [&] { begun = true; };
   BeginDoc(*Report);
   EXPECT_TRUE(begun);
-  EXPECT_FALSE(ErrorFlag);
+  EXPECT_FALSE(engine().ErrorFlag);
   EXPECT_EQ(closed->DataSet, Form1->FindComponent("Customers"));
   EXPECT_EQ(closed->Field, nullptr);  // inactive: no field, no error
   ASSERT_NE(amount->Field, nullptr);
@@ -323,15 +323,19 @@ TEST_F(DataSources, BindingLeavesInactiveDatasetsUnboundAndStopsAtTheFirstMissin
   TbvValue* missingField = add("X", "Form2.Orders", "nothing");
   add("Y", "Nowhere", "x");
   BindValues(*Report);
-  EXPECT_TRUE(ErrorFlag);
+  EXPECT_TRUE(engine().ErrorFlag);
   EXPECT_EQ(missingField->Field, nullptr);
-  EXPECT_NE(ErrorText.find("\rNon \xE8 stato possibile reperire il campo: Orders.nothing\r"), std::string::npos)
-      << ErrorText;
+  EXPECT_NE(
+      engine().ErrorText.find("\rNon \xE8 stato possibile reperire il campo: Orders.nothing\r"),
+      std::string::npos)
+      << engine().ErrorText;
 
-  ErrorFlag = false;
+  engine().ErrorFlag = false;
   Report->Values.Value(2).DataSetName = "Nowhere";  // the first error is the one kept
   BindValues(*Report);
-  EXPECT_NE(ErrorText.find("\rNon \xE8 stato trovato il bvDataset: Nowhere\r"), std::string::npos) << ErrorText;
+  EXPECT_NE(engine().ErrorText.find("\rNon \xE8 stato trovato il bvDataset: Nowhere\r"),
+            std::string::npos)
+      << engine().ErrorText;
 }
 
 TEST(DataModuleReferences, TemplateReferenceFindsADescribedDataset) {

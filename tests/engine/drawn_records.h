@@ -54,46 +54,4 @@ inline std::vector<EmfRecord> recordsOf(const Metafile& m, std::uint32_t type) {
   return out;
 }
 
-/// The engine's process-wide state as a test left it is put back afterwards.
-class EngineStateGuard {
- public:
-  EngineStateGuard()
-      : m_outputMode(OutputMode), m_firstPass(FirstPass), m_errorFlag(ErrorFlag), m_errorText(ErrorText),
-        m_curReport(CurReport), m_curView(CurView), m_curBand(CurBand), m_curPage(CurPage),
-        m_preparing(PreparingReport), m_bandBottom(BandBottom), m_screenPpi(ScreenPPI), m_lastValue(LastValue),
-        m_pageNo(PageNo), m_aggregateBand(AggregateBand) {}
-  ~EngineStateGuard() {
-    OutputMode = m_outputMode;
-    FirstPass = m_firstPass;
-    ErrorFlag = m_errorFlag;
-    ErrorText = m_errorText;
-    CurReport = m_curReport;
-    CurView = m_curView;
-    CurBand = m_curBand;
-    CurPage = m_curPage;
-    PreparingReport = m_preparing;
-    BandBottom = m_bandBottom;
-    ScreenPPI = m_screenPpi;
-    LastValue = m_lastValue;
-    PageNo = m_pageNo;
-    AggregateBand = m_aggregateBand;
-  }
-  EngineStateGuard(const EngineStateGuard&) = delete;
-  EngineStateGuard& operator=(const EngineStateGuard&) = delete;
-
- private:
-  int m_outputMode;
-  bool m_firstPass, m_errorFlag;
-  std::string m_errorText;
-  TbvReport* m_curReport;
-  TbvView* m_curView;
-  TbvBand* m_curBand;
-  TbvPage* m_curPage;
-  TbvReport* m_preparing;
-  int m_bandBottom, m_screenPpi;
-  Variant m_lastValue;
-  int m_pageNo;
-  TbvBand* m_aggregateBand;
-};
-
 }  // namespace bevaro::test

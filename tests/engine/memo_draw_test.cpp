@@ -30,10 +30,10 @@ class MemoDraw : public testing::Test {
     memo->Width = 200;
     memo->Height = 40;
     memo->Memo.Add("testo");
-    OutputMode = kPrintOutput;
-    ErrorFlag = false;
-    PreparingReport = &report;
-    CurReport = &report;
+    engine().OutputMode = kPrintOutput;
+    engine().ErrorFlag = false;
+    engine().PreparingReport = &report;
+    engine().CurReport = &report;
   }
 
   Metafile draw(std::uint8_t mode) {
@@ -41,7 +41,7 @@ class MemoDraw : public testing::Test {
     return drawToMetafile([&](Canvas& c) { memo->Draw(c); });
   }
 
-  test::EngineStateGuard state;
+  EngineContextGuard state;
   TbvReport report;
   std::unique_ptr<TbvMemoView> memo;
 };
@@ -77,15 +77,16 @@ TEST_F(MemoDraw, HighlightAppliesWhileTheConditionHoldsAndIsUndoneAfter) {
   m = draw(dmDraw);
   EXPECT_EQ(lastTextColor(m), clBlack);
   EXPECT_EQ(memo->UseHighlight, -1);
-  EXPECT_FALSE(ErrorFlag);
+  EXPECT_FALSE(engine().ErrorFlag);
 }
 
 TEST_F(MemoDraw, AFailingHighlightConditionIsReportedAndDrawsPlain) {
   memo->UseHighlight = 1;
   memo->HighlightExpr = "((";
   Metafile m = draw(dmDraw);
-  EXPECT_TRUE(ErrorFlag);
-  EXPECT_NE(ErrorText.find("Espressione per il calcolo dell'evidenziatura errata"), std::string::npos);
+  EXPECT_TRUE(engine().ErrorFlag);
+  EXPECT_NE(engine().ErrorText.find("Espressione per il calcolo dell'evidenziatura errata"),
+            std::string::npos);
   EXPECT_EQ(textLines(m), std::vector<std::string>{"testo"});
   EXPECT_EQ(lastTextColor(m), clBlack);
   EXPECT_EQ(memo->UseHighlight, -1);
@@ -94,16 +95,16 @@ TEST_F(MemoDraw, AFailingHighlightConditionIsReportedAndDrawsPlain) {
 TEST_F(MemoDraw, AnInvisibleMemoLeavesNoTraceWhilePrinting) {
   memo->Visible = false;
   memo->Flags = mfStretched;
-  BandBottom = 5;
+  engine().BandBottom = 5;
   Metafile measured = draw(dmMeasure);
   EXPECT_TRUE(recordsOf(measured, emf::ExtTextOutW).empty());
-  EXPECT_EQ(BandBottom, 5);
+  EXPECT_EQ(engine().BandBottom, 5);
   Metafile m = draw(dmDraw);
   EXPECT_EQ(readEmfRecords(m.Bytes()).size(), readEmfRecords(drawToMetafile([](Canvas&) {}).Bytes()).size());
 }
 
 TEST_F(MemoDraw, AnInvisibleMemoShowsARedCrossInDesign) {
-  OutputMode = kDesignOutput;
+  engine().OutputMode = kDesignOutput;
   memo->Visible = false;
   Metafile m = draw(dmDraw);
   auto pens = recordsOf(m, emf::CreatePen);
@@ -123,11 +124,11 @@ TEST_F(MemoDraw, AnInvisibleMemoShowsARedCrossInDesign) {
 TEST_F(MemoDraw, MeasuringRecordsTheTextHeightAndRaisesTheBandBottom) {
   memo->Flags = mfStretched;
   memo->Memo.Add("seconda");
-  BandBottom = 0;
+  engine().BandBottom = 0;
   Metafile m = draw(dmMeasure);
   EXPECT_TRUE(recordsOf(m, emf::ExtTextOutW).empty());  // measuring draws nothing
   EXPECT_EQ(memo->MeasuredHeight, 2 * 15 + 2 * memo->GapY);
-  EXPECT_EQ(BandBottom, memo->Top + memo->MeasuredHeight + 2);
+  EXPECT_EQ(engine().BandBottom, memo->Top + memo->MeasuredHeight + 2);
 }
 
 TEST_F(MemoDraw, DrawingAfterMeasuringReusesTheMeasuredLines) {
@@ -177,8 +178,9 @@ TEST_F(MemoDraw, ExpressionsFailingInEveryBracketLeaveEmptyLinesAndOneError) {
   memo->Height = 100;
   for (int i = 0; i < 5; ++i) memo->Memo.Add("[1 +] x [Nessuno(] y [)]");
   Metafile m = draw(dmDraw);
-  EXPECT_TRUE(ErrorFlag);
-  EXPECT_EQ(ErrorText.find("Errore. "), ErrorText.find('\r') + 1) << ErrorText;
+  EXPECT_TRUE(engine().ErrorFlag);
+  EXPECT_EQ(engine().ErrorText.find("Errore. "), engine().ErrorText.find('\r') + 1)
+      << engine().ErrorText;
   EXPECT_EQ(textLines(m), std::vector<std::string>(5, " x  y "));
 }
 

@@ -52,7 +52,7 @@ class MemoLayout : public testing::Test {
     return {d.Left + 1, d.Top, d.Right - 2, d.Bottom - 1};
   }
 
-  test::EngineStateGuard state;
+  EngineContextGuard state;
   TbvReport report;
   std::unique_ptr<TbvMemoView> memo;
 };
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"", 3, 0, {""}}));
 
 TEST_F(MemoLayout, StretchedMemoTakesTheHeightOfItsLines) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   TbvBand band;
   band.Stretched = 1;
   memo->ParentBand = &band;
@@ -118,7 +118,7 @@ TEST_F(MemoLayout, StretchedMemoTakesTheHeightOfItsLines) {
 }
 
 TEST_F(MemoLayout, RotatedStretchedMemoTakesTheWidthOfItsLinesInAnyBand) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   TbvBand band;  // not stretched
   memo->ParentBand = &band;
   memo->Flags = mfStretched;
@@ -184,7 +184,7 @@ TEST_F(MemoLayout, LinesInsideTheClipAreWrittenUnclippedOthersClipped) {
 }
 
 TEST_F(MemoLayout, OverflowStopsAtTheFirstLineThatDoesNotFitAndContinuesThere) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   memo->Height = 50;  // clip bottom 200 + 50: lines at 201, 216, 231 fit; 246 does not
   setLines({"l0", "l1", "l2", "l3", "l4", "l5"});
   memo->DrawMode = dmMeasure;
@@ -198,7 +198,7 @@ TEST_F(MemoLayout, OverflowStopsAtTheFirstLineThatDoesNotFitAndContinuesThere) {
 }
 
 TEST_F(MemoLayout, RotatedTextIsDrawnInFullInEveryCall) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   memo->Alignment = maRotated;
   memo->Width = 20;  // room for one line; the others are clipped, not dropped
   setLines({"a", "b", "c"});
@@ -249,7 +249,7 @@ TEST_F(MemoLayout, FontsScaleToTheReportResolutionOnlyWhenScaled) {
 }
 
 TEST_F(MemoLayout, AutoWidthFollowsTheLongestLineWhilePrinting) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   memo->Flags = mfAutoWidth;
   setLines({"breve", "la riga piu lunga"});
   draw();

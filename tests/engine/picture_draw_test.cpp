@@ -55,9 +55,9 @@ class PictureDraw : public testing::Test {
     picture->Top = 100;
     picture->Width = 200;
     picture->Height = 200;
-    CurReport = report;
-    PreparingReport = report;
-    ErrorFlag = false;
+    engine().CurReport = report;
+    engine().PreparingReport = report;
+    engine().ErrorFlag = false;
   }
 
   void setImage(int width, int height) {
@@ -76,11 +76,11 @@ class PictureDraw : public testing::Test {
     report->HasBlobFields = true;
     picture->Memo.Clear();
     picture->Memo.Add("[Pics.Image]");
-    OutputMode = kPrintOutput;
+    engine().OutputMode = kPrintOutput;
     return drawToMetafile([&](Canvas& c) { picture->Draw(c); });
   }
 
-  test::EngineStateGuard state;
+  EngineContextGuard state;
   Component form;
   MemoryDataSet* pics = nullptr;
   TbvReport* report = nullptr;
@@ -135,9 +135,9 @@ TEST_F(PictureDraw, AnImageLargerThanTheObjectIsClippedToIt) {
 }
 
 TEST_F(PictureDraw, AnEmptyPictureShowsItsPlaceholderOnlyInDesign) {
-  OutputMode = kDesignOutput;
+  engine().OutputMode = kDesignOutput;
   EXPECT_EQ(textLines(drawToMetafile([&](Canvas& c) { picture->Draw(c); })), std::vector<std::string>{"[Immagine]"});
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   Metafile m = drawToMetafile([&](Canvas& c) { picture->Draw(c); });
   EXPECT_TRUE(recordsOf(m, emf::ExtTextOutW).empty());
   EXPECT_TRUE(recordsOf(m, emf::StretchDIBits).empty());
@@ -190,7 +190,7 @@ class OleDraw : public testing::Test {
     return drawToMetafile([&](Canvas& c) { ole->Draw(c); });
   }
 
-  test::EngineStateGuard state;
+  EngineContextGuard state;
   TbvReport report;
   std::unique_ptr<TbvOLEView> ole;
 };
@@ -220,9 +220,9 @@ TEST_F(OleDraw, ProportionsAndCentringFollowTheDocument) {
 }
 
 TEST_F(OleDraw, AnEmptyObjectShowsItsPlaceholderOnlyInDesign) {
-  OutputMode = kDesignOutput;
+  engine().OutputMode = kDesignOutput;
   EXPECT_EQ(textLines(draw()), std::vector<std::string>{"[OLE]"});
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   Metafile m = draw();
   EXPECT_TRUE(recordsOf(m, emf::ExtTextOutW).empty());
 }

@@ -179,13 +179,13 @@ namespace {
 TEST(ReportComponent, NewestReportIsCurrentAndResolvesTheEvaluatorsNames) {
   auto older = std::make_unique<TbvReport>();
   auto newer = std::make_unique<TbvReport>();
-  EXPECT_EQ(CurReport, newer.get());
+  EXPECT_EQ(engine().CurReport, newer.get());
   older.reset();  // must not take the handler from the newer report
   ASSERT_TRUE(ExprEvaluator);
   EXPECT_TRUE(static_cast<bool>(ExprEvaluator->OnIdentifier));
   newer.reset();
   EXPECT_FALSE(static_cast<bool>(ExprEvaluator->OnIdentifier));
-  EXPECT_EQ(CurReport, nullptr);
+  EXPECT_EQ(engine().CurReport, nullptr);
 }
 
 TEST(ReportComponent, ClearLeavesOneEmptyPageAndNoOptions) {

@@ -56,7 +56,7 @@ FullTemplate makeFullTemplate() {
 
   t.Report = std::make_unique<TbvReport>();
   TbvReport& r = *t.Report;
-  CurReport = &r;
+  engine().CurReport = &r;
   r.DoublePass = 1;
   r.InterleavePages = -1;
   r.InterleavedNumbering = 7;

@@ -131,7 +131,7 @@ TEST_P(TemplateOfVersion, ReadsWhatTheVersionStores) {
   TbvReport r;
   test::loadTemplate(r, versionTemplate(v));
   EXPECT_TRUE(test::takeShown().empty());
-  EXPECT_EQ(TemplateVersion, v);
+  EXPECT_EQ(engine().TemplateVersion, v);
   EXPECT_EQ(r.DoublePass, 1);
   EXPECT_EQ(r.InterleavePages, v >= 23 ? -1 : 0);
   EXPECT_EQ(r.Datasets.Count(), v >= 23 ? 1 : 0);
@@ -170,7 +170,7 @@ TEST(TemplateVersions, FirstByteBelow21MeansAVersion21TemplateWithoutVersionByte
   TbvReport r;
   test::loadTemplate(r, withByte.substr(1));  // starts with the reserved word 0
   EXPECT_TRUE(test::takeShown().empty());
-  EXPECT_EQ(TemplateVersion, 21);
+  EXPECT_EQ(engine().TemplateVersion, 21);
   ASSERT_EQ(r.Pages.Pages(0).Objects.size(), 1u);
   EXPECT_EQ(r.Pages.Pages(0).Objects[0]->Left, 1123);
 }

@@ -46,19 +46,19 @@ class TextResolution : public testing::Test {
     memo->ParentBand = &band;
     memo->ParentBandType = 5;
 
-    OutputMode = kPrintOutput;
-    CurReport = report;
-    CurPage = &page;
-    CurBand = &band;
-    ErrorFlag = false;
-    PreparingReport = report;
+    engine().OutputMode = kPrintOutput;
+    engine().CurReport = report;
+    engine().CurPage = &page;
+    engine().CurBand = &band;
+    engine().ErrorFlag = false;
+    engine().PreparingReport = report;
   }
 
   /// The memo's working lines after expanding the given text.
   std::vector<std::string> expand(const std::vector<std::string>& lines) {
     memo->Memo.Clear();
     for (const auto& l : lines) memo->Memo.Add(l);
-    CurView = memo.get();
+    engine().CurView = memo.get();
     memo->ExpandMemo();
     std::vector<std::string> out;
     for (const auto& l : memo->WorkMemo) out.push_back(l.Text);
@@ -72,7 +72,7 @@ class TextResolution : public testing::Test {
     return report->Values.Value(i);
   }
 
-  test::EngineStateGuard state;
+  EngineContextGuard state;
   Component form;
   MemoryDataSet* orders = nullptr;
   TbvReport* report = nullptr;
@@ -83,14 +83,14 @@ class TextResolution : public testing::Test {
 };
 
 TEST_F(TextResolution, NamesResolveToFieldsSpecialVariablesAndPi) {
-  PageNo = 2;
+  engine().PageNo = 2;
   EXPECT_EQ(expand("[PAGE#] [page#]"), "3 3");
   EXPECT_EQ(expand("[Qty] [Orders.Qty] [ orders.name ]"), "7 7 Rossi");
   EXPECT_EQ(expand("[PI]"), "3,14159265358979");  // the locale's decimal separator
   EXPECT_EQ(expand("[Qty * 2]"), "14");           // not a name: evaluated as an expression
   EXPECT_EQ(expand("[Orders]"), "ORDERS");        // a dataset, not a field, names itself
   EXPECT_EQ(expand("a[]b x["), "ab x[");
-  EXPECT_FALSE(ErrorFlag);
+  EXPECT_FALSE(engine().ErrorFlag);
 }
 
 TEST_F(TextResolution, NullFieldsShowByTheirClass) {
@@ -98,7 +98,7 @@ TEST_F(TextResolution, NullFieldsShowByTheirClass) {
   EXPECT_EQ(expand("<[Empty]>"), "<>");     // text
   orders->Close();
   orders->Open();
-  EXPECT_FALSE(ErrorFlag);
+  EXPECT_FALSE(engine().ErrorFlag);
 }
 
 TEST_F(TextResolution, MappingsHideFieldsAndHandlersHideMappings) {
@@ -120,9 +120,9 @@ TEST_F(TextResolution, MappingsHideFieldsAndHandlersHideMappings) {
   TbvValue& page = addMapping("Pagina");
   page.ValueKind = 2;
   page.SpecialIndex = 0;  // stands for PAGE#
-  PageNo = 4;
+  engine().PageNo = 4;
   EXPECT_EQ(expand("[Pagina]"), "5");
-  EXPECT_FALSE(ErrorFlag);
+  EXPECT_FALSE(engine().ErrorFlag);
 }
 
 TEST_F(TextResolution, ValueRepeatsTheLastValueShown) {
@@ -163,23 +163,26 @@ TEST_F(TextResolution, TheFirstErrorIsReportedOnceAndLaterBracketsExpandToNothin
   ASSERT_EQ(out.size(), 1000u);
   EXPECT_EQ(out.front(), "abc");
   EXPECT_EQ(out.back(), "abc");
-  EXPECT_TRUE(ErrorFlag);
+  EXPECT_TRUE(engine().ErrorFlag);
   EXPECT_TRUE(report->Terminated);
-  EXPECT_NE(ErrorText.find("Errore. Identificatore sconosciuto: Sconosciuto"), std::string::npos) << ErrorText;
-  EXPECT_NE(ErrorText.find("Oggetto: " + memo->Name), std::string::npos) << ErrorText;
+  EXPECT_NE(engine().ErrorText.find("Errore. Identificatore sconosciuto: Sconosciuto"),
+            std::string::npos)
+      << engine().ErrorText;
+  EXPECT_NE(engine().ErrorText.find("Oggetto: " + memo->Name), std::string::npos)
+      << engine().ErrorText;
 }
 
 TEST_F(TextResolution, AggregateRegistrationGivesPlainTextAndKeepsLastValue) {
   expand("[Qty]");
   TbvBand registering;
-  AggregateBand = &registering;
+  engine().AggregateBand = &registering;
   memo->Format = 0x01020000;  // any number format: ignored while registering
   EXPECT_EQ(expand("[Name]"), "Rossi");
-  EXPECT_EQ(LastValue, Variant(7));
+  EXPECT_EQ(engine().LastValue, Variant(7));
 }
 
 TEST_F(TextResolution, DesignAppearanceCopiesTheLinesUnexpanded) {
-  OutputMode = kDesignOutput;
+  engine().OutputMode = kDesignOutput;
   EXPECT_EQ(expand("[Qty]"), "[Qty]");
 }
 

@@ -179,9 +179,9 @@ class ViewDrawing : public testing::Test {
     m_view.CalcDrawRect();
   }
   void TearDown() override {
-    OutputMode = kDesignOutput;
-    FirstPass = false;
-    CurView = nullptr;
+    engine().OutputMode = kDesignOutput;
+    engine().FirstPass = false;
+    engine().CurView = nullptr;
   }
   TbvMemoView m_view{nullptr};
   test::RecordingCanvas m_canvas;
@@ -199,18 +199,18 @@ TEST_F(ViewDrawing, DesignShowsCornerMarksAndAWhiteBackground) {
   EXPECT_EQ(lines[0].Box, (Rect{10, 23, 10, 20}));
   EXPECT_EQ(lines[7].Box, (Rect{109, 69, 109, 65}));
   EXPECT_EQ(lines[0].PenColor, clBlack);
-  EXPECT_EQ(&m_view, CurView);
+  EXPECT_EQ(&m_view, engine().CurView);
 }
 
 TEST_F(ViewDrawing, PrintingPaintsNothingWithoutFrameOrFill) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   m_view.DrawBackground();
   m_view.DrawFrame();
   EXPECT_TRUE(m_canvas.Calls.empty());
 }
 
 TEST_F(ViewDrawing, PrintingFillsTheObjectRectangle) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   m_view.FillColor = clYellow;
   m_view.DrawBackground();
   ASSERT_EQ(m_canvas.Calls.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(ViewDrawing, PrintingFillsTheObjectRectangle) {
 }
 
 TEST_F(ViewDrawing, FirstPassDrawsNothing) {
-  FirstPass = true;
+  engine().FirstPass = true;
   m_view.FillColor = clYellow;
   m_view.FrameFlags = frAll;
   m_view.DrawBackground();
@@ -228,7 +228,7 @@ TEST_F(ViewDrawing, FirstPassDrawsNothing) {
 }
 
 TEST_F(ViewDrawing, FullFrameIsOneRectangleAndPartialFramesAreLinesInOrder) {
-  OutputMode = kPrintOutput;
+  engine().OutputMode = kPrintOutput;
   m_view.FrameFlags = frAll;
   m_view.FrameWidth = 2;
   m_view.FrameColor = clRed;
@@ -262,7 +262,7 @@ TEST_F(ViewDrawing, RedCrossCoversAnInvisibleObject) {
 
 TEST(ViewDestruction, DataBandFreesTheDataSourceItNamesOnce) {
   TbvReport r;
-  CurReport = &r;
+  engine().CurReport = &r;
   auto ds = std::make_unique<TbvDataset>();
   ds->SetName("Righe");
   r.AddLoadedDataset(std::move(ds));
@@ -352,7 +352,7 @@ TEST(AddInRegistry, HoldsTheOleObjectAndRefusesA33rdClass) {
               "Impossibile registrare l'oggetto avanzato TbvTroppo: sono ammessi al massimo 32 oggetti avanzati.");
   }
   EXPECT_EQ(AddInRegistry().size(), 32u);
-  CurReport = nullptr;
+  engine().CurReport = nullptr;
   auto created = CreateObject(okAddIn, "TbvProva5");
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->Kind, okAddIn);
