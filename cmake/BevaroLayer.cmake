@@ -7,12 +7,16 @@ function(bevaro_link_layers target)
   endforeach()
 endfunction()
 
-# A layer is one static library built from every .cpp file of its folder, so that
-# adding a file needs no edit here. A layer without sources yet is an interface
-# library, so the layers above it still configure.
+# A layer is one static library built from every .cpp file of its folder and of
+# the sub-folders it names (SUBDIRS), so that adding a file needs no edit here.
+# A layer without sources yet is an interface library, so the layers above it still configure.
 function(bevaro_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(dir ${ARG_SUBDIRS})
+    file(GLOB more CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${more})
+  endforeach()
   set(target bevaro_${name})
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -25,10 +29,15 @@ function(bevaro_layer name)
   endif()
 endfunction()
 
-# One test binary per layer, from every *_test.cpp of the test folder.
+# One test binary per layer, from every .cpp of the test folder and of the
+# sub-folders it names (SUBDIRS).
 function(bevaro_layer_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(dir ${ARG_SUBDIRS})
+    file(GLOB more CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     return()
   endif()

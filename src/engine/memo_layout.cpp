@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/memo_view.h"
 #include "engine/report.h"

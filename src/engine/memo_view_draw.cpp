@@ -5,12 +5,12 @@
 #include <exception>
 #include <optional>
 
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/draw_messages.h"
 #include "engine/memo_layout.h"
 #include "engine/memo_view.h"
-#include "engine/preparation_error.h"
+#include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "engine/report_expansion.h"
 #include "expr/expr.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/data_sources.h"
-#include "engine/emf_pages.h"
+#include "engine/prepare/emf_pages.h"
 #include "engine/pages.h"
 #include "platform/component.h"
 #include "platform/string_list.h"

@@ -7,7 +7,7 @@
 #include "engine/draw_messages.h"
 #include "engine/field_reference.h"
 #include "engine/memo_view.h"
-#include "engine/preparation_error.h"
+#include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "engine/text_expansion.h"
 #include "expr/expr.h"

@@ -8,11 +8,11 @@
 
 #include "data/data_set.h"
 #include "data/field.h"
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/field_reference.h"
 #include "engine/pages.h"
-#include "engine/preparation_error.h"
+#include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "expr/expr.h"
 #include "expr/function_context.h"

@@ -4,7 +4,7 @@
 #include "engine/context.h"
 #include "engine/data_source_messages.h"
 #include "engine/field_reference.h"
-#include "engine/preparation_error.h"
+#include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "platform/ui_services.h"
 

@@ -7,7 +7,7 @@
 #include "data/query_data_set.h"
 #include "data/sqlite_database.h"
 #include "data/test_database.h"
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/data_sources.h"
 #include "engine/field_reference.h"

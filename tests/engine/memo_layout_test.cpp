@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawn_records.h"
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/memo_layout.h"
 #include "engine/memo_view.h"
 #include "engine/report.h"

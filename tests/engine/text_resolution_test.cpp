@@ -10,7 +10,7 @@
 
 #include "data/memory_data_set.h"
 #include "drawn_records.h"
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/data_sources.h"
 #include "engine/memo_view.h"
 #include "engine/pages.h"

@@ -1,4 +1,4 @@
-#include "engine/emf_pages.h"
+#include "engine/prepare/emf_pages.h"
 
 #include "graphics/canvas.h"
 

@@ -1,6 +1,6 @@
-#include "engine/preparation_error.h"
+#include "engine/prepare/preparation_error.h"
 
-#include "engine/band.h"
+#include "engine/prepare/band.h"
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/report.h"
