@@ -58,8 +58,9 @@ class TbvPage {
   std::vector<std::unique_ptr<TbvView>> Objects;
   bevaro::PageMetrics PageMetrics;
 
-  // Run-time fields of the page builder. The bands belong to it while the page is set up.
-  std::array<TbvBand*, kBandTypeCount> Bands{};
+  // Run-time fields of the page builder. The bands belong to the page while it is set up.
+  std::vector<std::unique_ptr<TbvBand>> RunTimeBands;
+  std::array<TbvBand*, kBandTypeCount> Bands{};  // the first band of each type
   bool IsSubReportPage = false;
   bool BandsBuilt = false;
   int CurY = 0, CurBottomY = 0, CurColumn = 0, ColumnStartY = 0, CurX = 0;
@@ -67,6 +68,9 @@ class TbvPage {
   bool IsSubReportRun = false;
   int ReplayPos = 0;
   TbvBand* WaitingBand = nullptr;
+  /// An inner page whose band did not fit even on a fresh host page prints it
+  /// anyway, overrunning, instead of breaking the host forever.
+  bool ForceFit = false;
   int ColumnNo = 0;
   int RecordNo = 0;
   int ColWidth = 0;

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/form_resource.h"
 #include "platform/stream.h"
+#include "platform/ui_services.h"
 
 namespace bevaro {
 
@@ -42,10 +43,7 @@ TbvReport::TbvReport() {
   PixelsPerInch = engine().ScreenPPI;
   Datasets.SetSorted(true);
   Datasets.SetDuplicates(Duplicates::Ignore);
-  SetExpressionHandler([this](const std::string& name, const StringList* params, Variant& value) {
-    ResolveIdentifier(name, params, value);
-  });
-  g_expressionReport = this;
+  BecomeNameHandler();
   engine().CurReport = this;
   Clear();
 }
@@ -65,6 +63,13 @@ TbvReport::~TbvReport() {
     g_expressionReport = nullptr;
   }
   if (engine().PreparingReport == this) engine().PreparingReport = nullptr;
+}
+
+void TbvReport::BecomeNameHandler() {
+  SetExpressionHandler([this](const std::string& name, const StringList* params, Variant& value) {
+    ResolveIdentifier(name, params, value);
+  });
+  g_expressionReport = this;
 }
 
 void TbvReport::Clear() {

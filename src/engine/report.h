@@ -19,6 +19,7 @@
 namespace bevaro {
 
 class DataSet;
+class ProgressDialog;
 class Stream;
 class TbvView;
 
@@ -88,6 +89,20 @@ class TbvReport : public Component {
   bool Terminated = false;
   bool FinalPass = false;
 
+  /// Prepares the report into EMFPages: one build, or two for a two-pass
+  /// report (the first only counts pages for TOTALPAGES). False when the user
+  /// cancelled a one-pass preparation in the progress dialog. Errors are kept
+  /// in the engine context (ErrorFlag, ErrorText), not thrown.
+  bool PrepareReport();
+  /// One build of every template page into prepared pages.
+  virtual void Build();
+  /// Shows the progress of the build: the OnProgress event, or the dialog's label.
+  void DoProgress(int n);
+  /// Prepares, then shows the error box or the preview; the prepared pages are cleared afterwards.
+  void ShowReport();
+  /// Shows the prepared pages in a new window of the registered preview class.
+  void OpenPreview();
+
   /// Drops the prepared pages and all pages (one default page stays), the
   /// variables, mappings and report options, the file name and the loaded data sources.
   void Clear();
@@ -127,7 +142,14 @@ class TbvReport : public Component {
   void recoverFromDamage();
   void checkDataBands();
 
+  /// Makes this report the one whose names the calling thread's evaluator resolves.
+  void BecomeNameHandler();
+  void ProgressStep();
+  ProgressDialog& progressDialog();
+
   std::string m_autoLoad;
+  std::unique_ptr<ProgressDialog> m_progress;  // reused by every preparation of the report
+  std::string m_progressPrefix;
   std::vector<std::unique_ptr<TbvDataset>> m_loadedDatasets;
 };
 

@@ -58,4 +58,9 @@ inline std::string listIndexOutOfBounds(int index) {
   return "Indice della lista fuori dai limiti (" + std::to_string(index) + ")";
 }
 
+inline const std::string preparingCaption = "Report in preparazione";
+inline const std::string firstPassPrefix = "Esecuzione 1\xB0 passo:";
+inline const std::string buildingPrefix = "Pagina in costruzione:";
+inline const std::string previewCaption = "Anteprima";
+
 }  // namespace bevaro::msg

@@ -225,7 +225,7 @@ TEST_P(FieldReferences, ResolveToTheNamedDatasetAndField) {
   // A detail band whose data source reads Form2's Orders.
   TbvDBDataSet detailSource;
   detailSource.SetDataSet(static_cast<DataSet*>(Form2->FindComponent("Orders")));
-  TbvBand detail;
+  TbvBand detail{0, nullptr};
   detail.BandType = 8;
   detail.DataSet = &detailSource;
   TbvPage page;
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FieldReferences, testing::Values(
 
 TEST_F(DataSources, UnqualifiedNameFollowsTheObjectsBandType) {
   Orders->Open();
-  TbvBand master;
+  TbvBand master{0, nullptr};
   master.DataSet = &Source;
   TbvPage page;
   page.Bands[5] = &master;

@@ -144,7 +144,7 @@ TEST_F(MemoDraw, DrawingAfterMeasuringReusesTheMeasuredLines) {
 }
 
 TEST_F(MemoDraw, AnEmptyStretchedMemoGrowsWithItsBand) {
-  TbvBand band;
+  TbvBand band{0, nullptr};
   band.Stretched = 1;
   band.DY = 20;
   band.StretchedHeight = 50;

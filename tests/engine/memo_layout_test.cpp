@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemoLayout, StretchedMemoTakesTheHeightOfItsLines) {
   engine().OutputMode = kPrintOutput;
-  TbvBand band;
+  TbvBand band{0, nullptr};
   band.Stretched = 1;
   memo->ParentBand = &band;
   memo->FrameWidth = 4;  // GapY 2
@@ -119,7 +119,7 @@ TEST_F(MemoLayout, StretchedMemoTakesTheHeightOfItsLines) {
 
 TEST_F(MemoLayout, RotatedStretchedMemoTakesTheWidthOfItsLinesInAnyBand) {
   engine().OutputMode = kPrintOutput;
-  TbvBand band;  // not stretched
+  TbvBand band{0, nullptr};  // not stretched
   memo->ParentBand = &band;
   memo->Flags = mfStretched;
   memo->Alignment = maRotated;

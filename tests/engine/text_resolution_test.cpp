@@ -77,7 +77,7 @@ class TextResolution : public testing::Test {
   MemoryDataSet* orders = nullptr;
   TbvReport* report = nullptr;
   TbvDBDataSet source;
-  TbvBand band;
+  TbvBand band{0, nullptr};
   TbvPage page;
   std::unique_ptr<TbvMemoView> memo;
 };
@@ -174,7 +174,7 @@ TEST_F(TextResolution, TheFirstErrorIsReportedOnceAndLaterBracketsExpandToNothin
 
 TEST_F(TextResolution, AggregateRegistrationGivesPlainTextAndKeepsLastValue) {
   expand("[Qty]");
-  TbvBand registering;
+  TbvBand registering{0, nullptr};
   engine().AggregateBand = &registering;
   memo->Format = 0x01020000;  // any number format: ignored while registering
   EXPECT_EQ(expand("[Name]"), "Rossi");

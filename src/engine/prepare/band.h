@@ -4,6 +4,7 @@
 // creates and fills these; objects read their band's geometry and options.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/string_list.h"
@@ -18,6 +19,11 @@ class TbvView;
 
 class TbvBand {
  public:
+  TbvBand(std::uint8_t bandType, TbvPage* page) : Page(page), BandType(bandType) {}
+  ~TbvBand();
+  TbvBand(const TbvBand&) = delete;
+  TbvBand& operator=(const TbvBand&) = delete;
+  void SetDataSet(const std::string& name);
   TbvPage* Page = nullptr;
   std::uint8_t BandType = 0;
   TbvBand* Next = nullptr;  // the chain of bands of one type, ordered by Y
@@ -25,7 +31,7 @@ class TbvBand {
   int FirstSubReport = 0;
   int SubReportBottom = 0;
   std::uint8_t Done = 0;
-  std::uint8_t SubReportFinished[35] = {};
+  std::vector<std::uint8_t> SubReportFinished;  // one flag per subreport object, in Objects order
   int LineNo = 1;
   int LineThrough = 1;
   Variant LastGroupValue;

@@ -12,6 +12,7 @@
 
 namespace bevaro {
 
+class TbvPage;
 class TbvReport;
 
 struct TbvEMFPage {
@@ -36,6 +37,8 @@ class TbvEMFPages {
   TbvEMFPage& Pages(int index) const { return *m_pages.at(index); }
   /// Frees every page.
   void Clear();
+  void AddPage(TbvPage& page);
+  void ClosePage(int index);
 
   TbvReport* Report;
 

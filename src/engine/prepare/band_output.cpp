@@ -1,0 +1,525 @@
+#include "engine/prepare/band_output.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/memo_view.h"
+#include "engine/pages.h"
+#include "engine/prepare/aggregates.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/page_builder.h"
+#include "engine/prepare/preparation_error.h"
+#include "engine/prepare/subreports.h"
+#include "engine/report.h"
+#include "graphics/canvas.h"
+
+namespace bevaro {
+
+namespace {
+
+TbvReport& preparingReport() { return *engine().PreparingReport; }
+
+bool terminated() { return engine().PreparingReport && engine().PreparingReport->Terminated; }
+
+bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
+
+/// The page footer, the overlay and the none band print at a fixed height and
+/// never move the print position.
+bool isFixed(const TbvBand& band) {
+  return band.BandType == btPageFooter || band.BandType == btOverlay || band.BandType == btNone;
+}
+
+bool isDataType(int type) { return type == btMasterData || type == btDetailData || type == btSubDetailData; }
+
+int columnFooterHeight(const TbvPage& page) {
+  const TbvBand* footer = page.Bands[btColumnFooter];
+  return footer ? footer->DY : 0;
+}
+
+void beforeDraw(TbvView& view) {
+  if (auto& handler = preparingReport().OnDrawObject) handler(view);
+}
+
+void afterDraw(TbvView& view) {
+  if (auto& handler = preparingReport().OnDrawedObject) handler(view);
+}
+
+TbvCustomMemoView* asMemo(TbvView* view) { return dynamic_cast<TbvCustomMemoView*>(view); }
+
+/// Moves an object for the duration of a drawing and puts it back however the drawing ends.
+class ObjectShift {
+ public:
+  ObjectShift(TbvView& view, int dx, int dy) : m_view(view), m_left(view.Left), m_top(view.Top) {
+    view.Left += dx;
+    view.Top += dy;
+  }
+  ~ObjectShift() {
+    m_view.Left = m_left;
+    m_view.Top = m_top;
+  }
+  ObjectShift(const ObjectShift&) = delete;
+  ObjectShift& operator=(const ObjectShift&) = delete;
+
+ private:
+  TbvView& m_view;
+  int m_left, m_top;
+};
+
+/// The data band whose record a footer shows: the last one of its group.
+TbvBand* recordBandOfFooter(TbvBand& footer) {
+  TbvPage& page = *footer.Page;
+  switch (footer.BandType) {
+    case btMasterFooter:
+    case btGroupFooter: return page.Bands[btMasterData];
+    case btDetailFooter: return page.Bands[btDetailData];
+    case btSubDetailFooter: return page.Bands[btSubDetailData];
+    default: return nullptr;
+  }
+}
+
+void drawEmpty(TbvBand& band) {
+  TbvPage& page = *band.Page;
+  for (TbvView* v : band.Objects) {
+    ObjectShift shift(*v, (page.ColWidth + page.ColGap) * page.CurColumn, page.CurY);
+    const int height = v->Height;
+    v->Height = v->SavedHeight;
+    if (engine().CurCanvas && !engine().FirstPass) {
+      v->Canvas = engine().CurCanvas;
+      v->CalcDrawRect();
+      v->DrawBackground();
+      v->DrawFrame();
+    }
+    v->Height = height;
+  }
+  page.CurY += band.DY;
+}
+
+/// Objects below a stretched text that overlap it horizontally move down by
+/// its growth; returns the band height they reach.
+int shiftUnderStretchedText(TbvBand& band, int height) {
+  for (TbvView* v : band.Objects) v->RestoreTop = -1;
+  for (TbvView* qv : band.Objects) {
+    auto* q = asMemo(qv);
+    if (!q || !q->IsStretched()) continue;
+    const int growth = q->Height - q->SavedHeight;
+    for (TbvView* r : band.Objects) {
+      if (r == q) continue;
+      const bool below = q->Top + q->SavedHeight < r->Top;
+      const int right = r->Left + r->SavedWidth;
+      const bool overlaps = (right >= q->Left && right <= q->Left + q->Width) ||
+                            (r->Left >= q->Left && r->Left <= q->Left + q->Width);
+      if (!below || !overlaps) continue;
+      if (r->RestoreTop == -1) r->RestoreTop = r->Top;
+      r->Top += growth;
+      height = std::max(height, r->Top + r->Height);
+    }
+  }
+  return height;
+}
+
+void restoreShiftedObjects(TbvBand& band) {
+  for (TbvView* v : band.Objects)
+    if (v->RestoreTop != -1) {
+      v->Top = v->RestoreTop;
+      v->RestoreTop = -1;
+    }
+}
+
+bool hasCrossObjects(const TbvBand& band) {
+  return std::any_of(band.Objects.begin(), band.Objects.end(),
+                     [&](const TbvView* v) { return v->ParentBand != &band; });
+}
+
+void tableCheck(TbvBand& band) {
+  if (hasCrossObjects(band)) PrintTable(band);
+}
+
+/// Whole lines of a text object that fit in height: the height they take and how much it shrank by.
+struct LineFit {
+  int Height;
+  int Shrink;
+};
+
+LineFit wholeLines(const TbvCustomMemoView& memo, int height) {
+  const int line = std::max(1, memo.GetLineHeight());
+  int fitted = (height / line) * line + 2 * memo.GapY + 1;
+  if (fitted > height) fitted -= line;
+  return {fitted, height - fitted + 1};
+}
+
+/// Pushes down the objects lying wholly below the part of a text that stays on this page.
+void pushDownBelow(TbvBand& band, const TbvView& text, int partHeight, int by) {
+  for (TbvView* v : band.Objects)
+    if (v != &text && v->Top > text.Top + partHeight && v->Left >= text.Left && v->Left <= text.Left + text.Width)
+      v->Top += by;
+}
+
+/// One page's worth of a split band; returns whether anything is still pending.
+bool splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll) {
+  for (TbvView* v : band.Objects) {
+    if (!v->Selected) continue;
+    auto* memo = asMemo(v);
+    const int y = v->Top, dy = v->Height;
+    if (forceAll || (0 <= y && y < limit && y + dy < limit)) {
+      DrawObject(band, *v, drawMode);
+      tallest = std::max(tallest, y + dy);
+      v->Selected = false;
+    } else if (0 <= y && y < limit && memo) {
+      const LineFit fit = wholeLines(*memo, limit - y + 1);
+      int shrink = fit.Shrink;
+      if (fit.Height < std::max(1, memo->GetLineHeight())) {
+        pushDownBelow(band, *v, fit.Height, limit - y);
+        v->Top = limit;
+        shrink = 0;
+      } else {
+        memo->FirstLine = 0;
+        v->Height = fit.Height;
+        DrawObject(band, *v, dmDrawPart);
+        pushDownBelow(band, *v, fit.Height, shrink);
+      }
+      v->Height = dy + shrink;
+    } else if (0 <= y && y < limit) {
+      v->Top = limit;  // moves to the next page whole
+    } else if (y < 0 && 0 <= y + dy && memo) {
+      const int line = std::max(1, memo->GetLineHeight());
+      if (y + dy < limit) {
+        v->Top = 0;
+        v->Height = y + dy;
+        if (v->Height > line / 2) {
+          v->Height = (memo->WorkMemo.Count() - memo->FirstLine) * line + 2 * memo->GapY + 1;
+          DrawObject(band, *v, dmDrawPart);
+          tallest = std::max(tallest, v->Height);
+        }
+        v->Top = y;
+        v->Height = dy;
+        v->Selected = false;
+      } else {
+        v->Top = 0;
+        const LineFit fit = wholeLines(*memo, limit);
+        v->Height = fit.Height;
+        DrawObject(band, *v, dmDrawPart);
+        v->Top = y;
+        v->Height = dy + fit.Shrink;
+      }
+    }
+  }
+  bool pending = false;
+  for (TbvView* v : band.Objects) {
+    v->Top -= limit;
+    pending = pending || v->Selected;
+  }
+  return pending;
+}
+
+void drawCrossObjects(TbvBand& table, TbvBand& host, int tx) {
+  if (engine().ErrorFlag || engine().FirstPass || !engine().CurCanvas) return;
+  for (TbvView* v : table.Objects) {
+    if (std::find(host.Objects.begin(), host.Objects.end(), v) == host.Objects.end()) continue;
+    ObjectShift shift(*v, tx, host.Y);
+    v->ParentBand = &host;
+    try {
+      if (auto* memo = asMemo(v)) memo->DrawMode = dmDraw;
+      beforeDraw(*v);
+      v->Draw(*engine().CurCanvas);
+      afterDraw(*v);
+    } catch (const std::exception& e) {
+      v->ParentBand = &table;
+      ReportPreparationError("Errore. " + std::string(e.what()));
+      return;
+    }
+    v->ParentBand = &table;
+  }
+}
+
+/// Continues a table that reaches the right edge on the next prepared page, at the same height.
+void makeRoomForColumn(TbvBand& table, TbvBand& host, int& tx) {
+  TbvPage& page = *host.Page;
+  if (RightX(page) >= tx + table.DX) return;
+  EngineContext& e = engine();
+  TbvEMFPages& pages = preparingReport().EMFPages;
+  tx = LeftX(page);
+  ++e.PageNo;
+  if (e.PageNo >= pages.Count() || !pages.Pages(e.PageNo).Canvas) {
+    pages.AddPage(page);
+    // The page-start bands go at the top; the table row stays at its height.
+    const int curY = page.CurY;
+    page.CurY = TopY(page);
+    OutputBand(page, page.Bands[btOverlay]);
+    OutputBand(page, page.Bands[btPageHeader]);
+    page.CurY = curY;
+    preparingReport().DoProgress(e.PageNo);
+  } else {
+    e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
+  }
+  TbvBand* header = page.Bands[btTableHeader];
+  if (page.RepeatTableHeader && hasObjects(header)) {
+    drawCrossObjects(*header, host, LeftX(page));
+    tx = LeftX(page) + header->DX;
+  }
+}
+
+}  // namespace
+
+bool DrawBand(TbvBand& band) {
+  TbvPage& page = *band.Page;
+  const bool announced = band.View && !band.Objects.empty();
+  if (announced) beforeDraw(*band.View);
+  bool result = false;
+  if (band.View && !band.View->Visible) {
+    result = true;
+  } else if (band.DrawEmpty) {
+    drawEmpty(band);
+    result = true;
+  } else {
+    if (band.BandType == btColumnHeader) page.ColumnStartY = page.CurY;
+    if (band.BandType == btPageFooter) band.Y = page.CurBottomY;
+    if (!band.Objects.empty()) {
+      // A footer shows the last record of its group.
+      TbvBand* moved = recordBandOfFooter(band);
+      if (moved && !(moved->DataSet && !moved->DataSet->Eof())) moved = nullptr;
+      if (moved) {
+        moved->DataSet->Prior();
+        DataSetWork(*moved, opPrior);
+      }
+      const auto moveForward = [&] {
+        if (!moved) return;
+        moved->DataSet->Next();
+        DataSetWork(*moved, opNext);
+      };
+      bool retryLater = false;
+      if (!isFixed(band) && page.CurY + BandHeight(band) > page.CurBottomY && !band.Splittable) {
+        result = true;
+        // An inner page's runner breaks the host and tries the band again.
+        if (page.IsSubReportPage) retryLater = !page.ForceFit;
+        else BreakIfFull(band, 0, 10000, false);
+      }
+      if (!retryLater) {
+        band.Done = 1;
+        if (isDataType(band.BandType) && band.Next && !band.Next->DataSet) {
+          for (TbvBand* b = &band; b; b = b->Next) DrawBandContent(*b);
+        } else {
+          DrawBandContent(band);
+          if (band.BandType != btMasterData && band.BandType != btDetailData && band.BandType != btSubDetailData &&
+              band.BandType != btGroupHeader && band.ForceNewPage)
+            NewPage(page);
+        }
+        if (!band.Done) result = true;
+      }
+      moveForward();
+    }
+  }
+  if (announced) afterDraw(*band.View);
+  return result;
+}
+
+void DrawBandContent(TbvBand& band) {
+  if (band.Objects.empty()) return;
+  TbvPage& page = *band.Page;
+  const int savedY = band.Y;
+  const bool positioned = !isFixed(band);
+  if (positioned) band.Y = page.CurY;
+  bool tookOver = false;
+  if (band.Stretched) {
+    int height = MeasureBand(band);
+    height = shiftUnderStretchedText(band, height);
+    band.StretchedHeight = height;
+    if (!band.Splittable) BreakIfFull(band, band.Y, height, false);
+    band.Y = page.CurY;
+    if (band.Splittable) {
+      SplitDraw(band, dmDrawMeasured);
+      height = 0;
+    } else {
+      tookOver = DrawObjects(band, dmDrawMeasured);
+      tableCheck(band);
+    }
+    if (!tookOver) page.CurY += height;
+    restoreShiftedObjects(band);
+  } else {
+    if (positioned && !band.Splittable) {
+      BreakIfFull(band, band.Y, band.DY, false);
+      band.Y = page.CurY;
+    }
+    if (band.Splittable) {
+      band.StretchedHeight = MeasureBand(band);
+      SplitDraw(band, dmDrawMeasured);
+    } else {
+      tookOver = DrawObjects(band, dmDraw);
+      tableCheck(band);
+      if (positioned && !tookOver) page.CurY += band.DY;
+    }
+  }
+  band.Y = savedY;
+}
+
+int MeasureBand(TbvBand& band) {
+  EngineContext& e = engine();
+  e.CurBand = &band;
+  e.BandBottom = band.DY;
+  for (TbvView* v : band.Objects) {
+    auto* memo = asMemo(v);
+    if (!memo || memo->ParentBand != &band || !e.CurCanvas) continue;
+    memo->DrawMode = dmMeasure;
+    try {
+      beforeDraw(*memo);
+      memo->Draw(*e.CurCanvas);
+      afterDraw(*memo);
+    } catch (const std::exception& ex) {
+      ReportPreparationError("Errore. " + std::string(ex.what()));
+    }
+    e.BandBottom = std::max(e.BandBottom, memo->Top + memo->Height);
+  }
+  return e.BandBottom;
+}
+
+int BandHeight(TbvBand& band) {
+  if (isDataType(band.BandType) && band.Next && !band.Next->DataSet) {
+    int height = 0;
+    for (TbvBand* b = &band; b; b = b->Next) height += MeasureBand(*b);
+    return height;
+  }
+  return band.Stretched ? MeasureBand(band) : band.DY;
+}
+
+bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly) {
+  TbvPage& page = *band.Page;
+  if (y + height + columnFooterHeight(page) <= page.CurBottomY) return false;
+  // Only the subreport runner breaks for an inner page, on its host.
+  if (testOnly || page.IsSubReportPage) return true;
+  if (page.CurColumn < page.ColCount - 1) {
+    OutputBand(page, page.Bands[btColumnFooter]);
+    ++page.CurColumn;
+    page.CurX += page.ColWidth + page.ColGap;
+    page.CurY = page.ColumnStartY;
+    OutputBand(page, page.Bands[btColumnHeader]);
+  } else {
+    NewPage(page);
+  }
+  return true;
+}
+
+bool DrawObjects(TbvBand& band, std::uint8_t drawMode) {
+  for (std::size_t i = 0; i < band.Objects.size(); ++i) {
+    TbvView& v = *band.Objects[i];
+    if (v.Kind == okSubReport) {
+      band.FirstSubReport = static_cast<int>(i);
+      StartSubReports(band);
+      RunSubReports(band);
+      return true;
+    }
+    DrawObject(band, v, drawMode);
+    if (terminated()) break;
+  }
+  return false;
+}
+
+void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
+  EngineContext& e = engine();
+  if (e.ErrorFlag) return;
+  e.CurPage = band.Page;
+  e.CurBand = &band;
+  if (view.ParentBand != &band || e.FirstPass || !e.CurCanvas) return;
+  const bool none = band.BandType == btNone;
+  ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(*band.Page), none ? 0 : band.Y);
+  try {
+    if (auto* memo = asMemo(&view)) memo->DrawMode = drawMode;
+    beforeDraw(view);
+    view.Draw(*e.CurCanvas);
+    afterDraw(view);
+  } catch (const std::exception& ex) {
+    ReportPreparationError("Errore. " + std::string(ex.what()));
+  }
+}
+
+void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
+  TbvPage& page = *band.Page;
+  struct Saved {
+    int Top, Height;
+  };
+  std::vector<Saved> saved;
+  for (TbvView* v : band.Objects) {
+    saved.push_back({v->Top, v->Height});
+    v->Selected = true;
+  }
+  if (!BreakIfFull(band, band.Y, band.StretchedHeight, true)) {
+    DrawObjects(band, drawMode);
+    for (TbvView* v : band.Objects) v->Selected = false;
+  } else {
+    int tallest = 0;
+    bool pending = true;
+    int emptyRounds = 0;
+    while (pending && !engine().ErrorFlag && !terminated()) {
+      const int limit = page.CurBottomY - columnFooterHeight(page) - band.Y - 2;
+      tallest = 0;
+      // A page with no room at all, or two pages in a row that took nothing,
+      // would repeat forever: what is left is then printed as it stands.
+      const bool forceAll = limit <= 0 || emptyRounds >= 2;
+      const auto before = std::count_if(band.Objects.begin(), band.Objects.end(), [](TbvView* v) { return v->Selected; });
+      pending = splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll);
+      const auto after = std::count_if(band.Objects.begin(), band.Objects.end(), [](TbvView* v) { return v->Selected; });
+      emptyRounds = after == before && tallest == 0 ? emptyRounds + 1 : 0;
+      if (pending) BreakIfFull(band, band.Y, 10000, false);
+      band.Y = page.CurY;
+    }
+    band.StretchedHeight = tallest;
+    for (TbvView* v : band.Objects) v->Selected = false;
+  }
+  for (std::size_t i = 0; i < band.Objects.size(); ++i) {
+    band.Objects[i]->Top = saved[i].Top;
+    band.Objects[i]->Height = saved[i].Height;
+  }
+  page.CurY += band.StretchedHeight;
+}
+
+void PrintTable(TbvBand& band) {
+  EngineContext& e = engine();
+  if (e.TableDrawing) return;
+  e.TableDrawing = true;
+  TbvPage& page = *band.Page;
+  page.ColumnNo = 1;
+  int tx = 0;
+  const int pageNo = e.PageNo;
+  TbvBand* header = page.Bands[btTableHeader];
+  TbvBand* data = page.Bands[btTableData];
+  TbvBand* footer = page.Bands[btTableFooter];
+  TbvBand* master = page.Bands[btMasterData];
+  if (hasObjects(header)) {
+    drawCrossObjects(*header, band, header->X);
+    tx = header->X + header->DX;
+  }
+  if (hasObjects(data)) {
+    if (tx == 0) tx = data->X;
+    if (data->DataSet) {
+      data->DataSet->First();
+      DataSetWork(*data, opFirst);
+      StartAggregates(*data);
+      e.TableRow = 1;
+      while (master && master->DataSet && !e.ErrorFlag) {
+        if (data->DataSet->Eof() && !master->DataSet->Eof()) break;
+        if (master->DataSet->Eof() && e.TableRow > data->MaxRecordCount) break;
+        makeRoomForColumn(*data, band, tx);
+        drawCrossObjects(*data, band, tx);
+        tx += data->DX;
+        ++page.ColumnNo;
+        data->DataSet->Next();
+        DataSetWork(*data, opNext);
+        AccumulateAggregates(*data);
+        if (terminated()) break;
+        ++e.TableRow;
+      }
+    }
+  }
+  if (hasObjects(footer)) {
+    if (tx == 0) tx = footer->X;
+    makeRoomForColumn(*footer, band, tx);
+    drawCrossObjects(*footer, band, tx);
+  }
+  e.PageNo = pageNo;
+  TbvEMFPages& pages = preparingReport().EMFPages;
+  if (pageNo < pages.Count() && pages.Pages(pageNo).Canvas) e.CurCanvas = pages.Pages(pageNo).Canvas.get();
+  e.TableDrawing = false;
+}
+
+}  // namespace bevaro

@@ -1,0 +1,165 @@
+#include "engine/prepare/subreports.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/pages.h"
+#include "engine/prepare/aggregates.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/band_output.h"
+#include "engine/prepare/page_builder.h"
+#include "engine/report.h"
+#include "engine/subreport_view.h"
+
+namespace bevaro {
+
+namespace {
+
+struct Inner {
+  TbvSubReportView* View;
+  TbvPage* Page;
+};
+
+/// The band's subreport objects from FirstSubReport on, with the pages they show.
+std::vector<Inner> subReportsOf(TbvBand& band) {
+  std::vector<Inner> out;
+  TbvReport* report = engine().PreparingReport;
+  for (std::size_t i = static_cast<std::size_t>(std::max(band.FirstSubReport, 0)); i < band.Objects.size(); ++i) {
+    auto* view = dynamic_cast<TbvSubReportView*>(band.Objects[i]);
+    if (!view || !report || view->SubPage < 0 || view->SubPage >= report->Pages.Count()) continue;
+    TbvPage& page = report->Pages.Pages(view->SubPage);
+    if (&page == band.Page || !page.BandsBuilt) continue;  // a page cannot print inside itself
+    out.push_back({view, &page});
+  }
+  return out;
+}
+
+bool terminated() { return engine().PreparingReport && engine().PreparingReport->Terminated; }
+
+}  // namespace
+
+void StartSubReports(TbvBand& band) {
+  TbvPage& host = *band.Page;
+  const std::vector<Inner> inner = subReportsOf(band);
+  band.SubReportFinished.assign(inner.size(), 0);
+  for (const Inner& s : inner) {
+    TbvPage& p = *s.Page;
+    ClearDeferred(p);
+    p.IsSubReportRun = true;
+    engine().CurPage = &p;
+    BuildPage(p);
+    engine().CurPage = &host;
+    p.CurY = s.View->Top + band.Y;
+    p.CurBottomY = host.CurBottomY;
+    p.CurX = host.CurX + s.View->Left;
+    p.CurColumn = host.CurColumn;
+    p.ReplayPos = 0;
+  }
+  host.WaitingBand = nullptr;
+}
+
+bool ReplaySubReport(TbvPage& page) {
+  TbvBand* complete = nullptr;
+  while (page.ReplayPos < static_cast<int>(page.DeferredBands.size())) {
+    const DeferredBand entry = page.DeferredBands[page.ReplayPos];
+    TbvBand& b = *entry.Band;
+    if (entry.Action == 1) {
+      b.DataSet->First();
+      DataSetWork(b, opFirst);
+      StartAggregates(b);
+      b.LineNo = 1;
+    } else if (entry.Action == 2) {
+      b.DataSet->Next();
+      DataSetWork(b, opNext);
+      AccumulateAggregates(b);
+      ++page.RecordNo;
+      ++b.LineThrough;
+      ++b.LineNo;
+    } else if (page.WaitingBand) {
+      // The band printed already; only its own subreports were left to finish.
+      RunSubReports(*page.WaitingBand);
+      if (page.WaitingBand) return true;
+    } else if (!(b.View && !b.View->Visible)) {  // a hidden band counts as printed
+      if (complete && !b.CompleteList) {
+        CompleteList(page, *complete);
+        complete = nullptr;
+      }
+      if (b.CompleteList && !complete) complete = &b;
+      if (DrawBand(b)) return true;
+    }
+    ++page.ReplayPos;
+  }
+  if (complete) CompleteList(page, *complete);
+  return false;
+}
+
+void RunSubReports(TbvBand& band) {
+  TbvPage& host = *band.Page;
+  const std::vector<Inner> inner = subReportsOf(band);
+  if (band.SubReportFinished.size() != inner.size()) band.SubReportFinished.assign(inner.size(), 0);
+  int columnTop = -1;
+  bool newColumn = false;
+  bool freshArea = false;  // the last round broke to a new column or page
+  do {
+    if (!band.Done)
+      for (const Inner& s : inner) {
+        s.Page->CurY = newColumn ? s.View->Top + band.Y : host.CurY;
+        s.Page->CurBottomY = host.CurBottomY;
+      }
+    band.Done = 1;
+    band.SubReportBottom = host.CurY;
+    bool progressed = false;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      if (band.SubReportFinished[i]) continue;
+      TbvPage& p = *inner[i].Page;
+      const int before = p.ReplayPos;
+      const bool outOfRoom = ReplaySubReport(p);
+      p.ForceFit = false;
+      progressed = progressed || p.ReplayPos != before || !outOfRoom;
+      if (outOfRoom) {
+        band.Done = 0;
+        continue;
+      }
+      band.SubReportFinished[i] = 1;
+      if (p.CurColumn > 0) band.SubReportBottom = columnTop;
+      else columnTop = -1;
+      band.SubReportBottom = std::max(band.SubReportBottom, p.CurY);
+    }
+    if (band.Done) break;
+    if (host.IsSubReportPage) {
+      host.WaitingBand = &band;  // the enclosing replay calls again
+      return;
+    }
+    if (!progressed && freshArea)
+      for (std::size_t i = 0; i < inner.size(); ++i)
+        if (!band.SubReportFinished[i]) inner[i].Page->ForceFit = true;
+    if (inner.empty()) break;
+    TbvPage& first = *inner.front().Page;
+    freshArea = true;
+    if (first.CurColumn < first.ColCount - 1) {
+      columnTop = std::max(columnTop, first.CurY);
+      ++first.CurColumn;
+      first.CurX += first.ColWidth + first.ColGap;
+      newColumn = true;
+    } else if (band.BandType == btPageFooter) {
+      band.Done = 1;  // a footer's subreport is cut off once its columns are used up
+    } else {
+      NewPage(host);
+      first.CurColumn = 0;
+      if (first.ColCount > 1) first.CurX = LeftX(first);
+      newColumn = false;
+    }
+  } while (!band.Done && !terminated());
+  for (const Inner& s : inner) ClearDeferred(*s.Page);
+  host.CurY = band.SubReportBottom;
+  host.WaitingBand = nullptr;
+}
+
+void ClearDeferred(TbvPage& page) {
+  page.DeferredBands.clear();
+  page.ReplayPos = 0;
+}
+
+}  // namespace bevaro

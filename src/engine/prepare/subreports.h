@@ -1,0 +1,21 @@
+#pragma once
+// Subreports: a subreport object prints another template page inside its band.
+// The inner page's band sequence is recorded first (its data loop runs without
+// printing), then replayed onto the host's prepared pages, breaking the host's
+// columns and pages where the inner output runs out of room.
+
+namespace bevaro {
+
+class TbvBand;
+class TbvPage;
+
+/// Records the inner pages of the band's subreport objects and places them in the band.
+void StartSubReports(TbvBand& band);
+/// Replays the recorded inner pages onto the host until all have finished.
+void RunSubReports(TbvBand& band);
+/// Replays an inner page's recorded entries; true when it ran out of room.
+bool ReplaySubReport(TbvPage& page);
+/// Forgets an inner page's recorded entries.
+void ClearDeferred(TbvPage& page);
+
+}  // namespace bevaro
