@@ -33,7 +33,7 @@ void TbvBand::SetDataSet(const std::string& name) {
     }
     DataSet = found;
   } else if (!name.empty()) {
-    ReportPreparationError("Non \\xE8 stato trovato il bvDataset: " + name);
+    ReportPreparationError("Non \xE8 stato trovato il bvDataset: " + name);
   }
 }
 
