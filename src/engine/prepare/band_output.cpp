@@ -157,14 +157,24 @@ void pushDownBelow(TbvBand& band, const TbvView& text, int partHeight, int by) {
       v->Top += by;
 }
 
-/// One page's worth of a split band; returns whether anything is still pending.
-bool splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll) {
+struct SplitRound {
+  bool Pending = false;  // something is left for the next page
+  bool Drew = false;     // something, whole or in part, went on this page
+};
+
+/// One page's worth of a split band.
+SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll) {
+  SplitRound round;
+  const auto draw = [&](TbvView& v, std::uint8_t mode) {
+    DrawObject(band, v, mode);
+    round.Drew = true;
+  };
   for (TbvView* v : band.Objects) {
     if (!v->Selected) continue;
     auto* memo = asMemo(v);
     const int y = v->Top, dy = v->Height;
     if (forceAll || (0 <= y && y < limit && y + dy < limit)) {
-      DrawObject(band, *v, drawMode);
+      draw(*v, drawMode);
       tallest = std::max(tallest, y + dy);
       v->Selected = false;
     } else if (0 <= y && y < limit && memo) {
@@ -177,7 +187,7 @@ bool splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest,
       } else {
         memo->FirstLine = 0;
         v->Height = fit.Height;
-        DrawObject(band, *v, dmDrawPart);
+        draw(*v, dmDrawPart);
         pushDownBelow(band, *v, fit.Height, shrink);
       }
       v->Height = dy + shrink;
@@ -190,7 +200,7 @@ bool splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest,
         v->Height = y + dy;
         if (v->Height > line / 2) {
           v->Height = (memo->WorkMemo.Count() - memo->FirstLine) * line + 2 * memo->GapY + 1;
-          DrawObject(band, *v, dmDrawPart);
+          draw(*v, dmDrawPart);
           tallest = std::max(tallest, v->Height);
         }
         v->Top = y;
@@ -200,18 +210,17 @@ bool splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest,
         v->Top = 0;
         const LineFit fit = wholeLines(*memo, limit);
         v->Height = fit.Height;
-        DrawObject(band, *v, dmDrawPart);
+        draw(*v, dmDrawPart);
         v->Top = y;
         v->Height = dy + fit.Shrink;
       }
     }
   }
-  bool pending = false;
   for (TbvView* v : band.Objects) {
     v->Top -= limit;
-    pending = pending || v->Selected;
+    round.Pending = round.Pending || v->Selected;
   }
-  return pending;
+  return round;
 }
 
 void drawCrossObjects(TbvBand& table, TbvBand& host, int tx) {
@@ -456,10 +465,9 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
       // A page with no room at all, or two pages in a row that took nothing,
       // would repeat forever: what is left is then printed as it stands.
       const bool forceAll = limit <= 0 || emptyRounds >= 2;
-      const auto before = std::count_if(band.Objects.begin(), band.Objects.end(), [](TbvView* v) { return v->Selected; });
-      pending = splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll);
-      const auto after = std::count_if(band.Objects.begin(), band.Objects.end(), [](TbvView* v) { return v->Selected; });
-      emptyRounds = after == before && tallest == 0 ? emptyRounds + 1 : 0;
+      const SplitRound round = splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll);
+      pending = round.Pending;
+      emptyRounds = round.Drew ? 0 : emptyRounds + 1;
       if (pending) BreakIfFull(band, band.Y, 10000, false);
       band.Y = page.CurY;
     }
