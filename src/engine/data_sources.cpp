@@ -1,5 +1,7 @@
 #include "engine/data_sources.h"
 
+#include <atomic>
+
 #include "data/data_set.h"
 #include "engine/context.h"
 #include "engine/report.h"
@@ -14,7 +16,7 @@ namespace bevaro {
 
 namespace {
 
-int g_nextAutoName = 0;
+std::atomic<int> g_nextAutoName = 0;  // data sources are made on several threads
 
 const bool g_registered = [] {
   registerComponentClass("TbvDBDataSet", [] { return std::make_unique<TbvDBDataSet>(); });

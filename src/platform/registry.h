@@ -3,6 +3,7 @@
 // engine uses to resolve "Form1.Table1" and the containers of value mappings.
 // A component leaves the registry when it is destroyed.
 
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -19,14 +20,16 @@ class Registry {
   /// Drops a component from both lists; called by every component's destructor.
   void Forget(Component* c);
 
-  const std::vector<Component*>& Forms() const { return m_forms; }
-  const std::vector<Component*>& DataModules() const { return m_dataModules; }
+  /// Copies, so a caller walks them while other threads register and forget.
+  std::vector<Component*> Forms() const;
+  std::vector<Component*> DataModules() const;
   bool IsDataModule(const Component* c) const;
 
   /// The first form, else the first data module, whose name equals name without regard to case.
   Component* FindGlobalComponent(std::string_view name) const;
 
  private:
+  mutable std::mutex m_lock;  // reports are prepared on several threads at once
   std::vector<Component*> m_forms;
   std::vector<Component*> m_dataModules;
 };
