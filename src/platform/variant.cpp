@@ -32,18 +32,6 @@ std::int64_t roundCurrency(Currency c) {
   return q;
 }
 
-// The general number form of an amount, exact to the ten-thousandth.
-std::string currencyText(Currency c, const FormatSettings& fs) {
-  const bool negative = c.Value < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(c.Value) : c.Value;
-  std::string out = negative ? "-" : "";
-  out += std::to_string(magnitude / Currency::kScale);
-  std::string fraction = std::to_string(magnitude % Currency::kScale + Currency::kScale).substr(1);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (!fraction.empty()) out += fs.DecimalSeparator + fraction;
-  return out;
-}
-
 }  // namespace
 
 Currency Currency::fromDouble(double v) {
@@ -150,7 +138,7 @@ std::string toText(const Variant& v) {
     case VarKind::Null: return {};
     case VarKind::Integer: return std::to_string(v.asInteger());
     case VarKind::Real: return FloatToStr(v.asReal());
-    case VarKind::Currency: return currencyText(v.asCurrency(), formatSettings());
+    case VarKind::Currency: return CurrToStr(v.asCurrency());
     case VarKind::DateTime:
       // A serial outside the calendar still has a text: its number.
       try {
