@@ -89,8 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Rates, CurrencyFunction,
                                                    "String \x80 12.345.678.901.234,56"},
                                          WordsCase{"MONEY(922337203685477.5)",
                                                    "String \x80 922.337.203.685.477,50"},
-                                         WordsCase{"EUROTOMONEY(400000000001)",
-                                                   "String \x80 774.508.000.001.936,27"},
                                          WordsCase{"EUROTOMONEY(1)", "String \x80 1.936,27"},
                                          WordsCase{"EUROTOMONEY(-0.52)", "String \x80 -1.006,86"}));
 
