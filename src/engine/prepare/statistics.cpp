@@ -76,11 +76,47 @@ bool tableFooterTotal(const TbvView& view) {
   return memo && memo->TableFooterAggregate;
 }
 
-// The first count values of a table aggregate's rows, combined in order.
-Variant tableTotal(std::string_view function, const std::vector<Variant>& rows, int count) {
-  Variant total = InitialAggregateValue(function);
-  for (int k = 0; k < count; ++k) total = CombineAggregate(function, total, rows[k], k);
+// A call in a table column or in the table's total row keeps one value per
+// table row; any other call one running value.
+void registerAggregate(TbvBand& collector, TbvView& view, const TbvBand& band, const AggregateKey& key) {
+  const bool totalRow = band.BandType == btTableFooter && inTableTotalRow(view);
+  if (band.BandType != btTableData && !totalRow) {
+    collector.RunningAggregates.Add(key.RunningText(band.GroupLevel),
+                                    std::make_unique<RunningAggregate>(RunningAggregate{Variant(0), &view}));
+    return;
+  }
+  if (auto* memo = dynamic_cast<TbvCustomMemoView*>(&view); memo && totalRow) memo->TableFooterAggregate = true;
+  collector.TableAggregates.Add(key.TableText(), std::make_unique<TableAggregate>(TableAggregate{{}, &view}));
+}
+
+const TableAggregate* tableAggregate(const AggregateKey& key) {
+  const TbvBand* table = pageBand(btTableData);
+  return table ? table->TableAggregates.Find(key.TableText()) : nullptr;
+}
+
+// The value of the table row being printed.
+Variant tableRowValue(const AggregateKey& key) {
+  const TableAggregate* aggregate = tableAggregate(key);
+  const int row = engine().TableRow;
+  if (!aggregate || row < 1 || aggregate->Rows.size() < static_cast<std::size_t>(row)) return {};
+  return aggregate->Rows[row - 1];
+}
+
+// The rows of every column the table printed, combined in order.
+Variant tableTotal(const AggregateKey& key) {
+  const TableAggregate* aggregate = tableAggregate(key);
+  const int columns = pageBand(btTableData) ? pageBand(btTableData)->MaxRecordCount : 0;
+  if (!aggregate || aggregate->Rows.size() < static_cast<std::size_t>(columns)) return {};
+  Variant total = InitialAggregateValue(key.Function);
+  for (int k = 0; k < columns; ++k) total = CombineAggregate(key.Function, total, aggregate->Rows[k], k);
   return total;
+}
+
+Variant runningValue(const TbvView& view, const TbvBand& band, const AggregateKey& key) {
+  const int type = inColumnStrip(view, pageBand(btTableFooter)) ? btTableData : collectingBandType(band.BandType);
+  const TbvBand* data = type < 0 ? nullptr : pageBand(type);
+  const RunningAggregate* found = data ? data->RunningAggregates.Find(key.RunningText(band.GroupLevel)) : nullptr;
+  return found ? found->Value : Variant();
 }
 
 }  // namespace
@@ -118,43 +154,18 @@ Variant ReportFunctionContext::Aggregate(std::string_view function, const std::s
   TbvView* view = engine().CurView;
   TbvBand* band = engine().CurBand;
   TbvBand* collector = engine().AggregateBand;
-  const bool disabled = !view || !band || (collector && collector == pageBand(btNone));
-  if (disabled) {
+  if (!view || !band || (collector && collector == pageBand(btNone))) {
     ReportError(msg::statisticInDisabledBand(function));
     return {};
   }
   const AggregateKey key{std::string(function), argument, view->Name};
-
   if (collector) {
-    const bool totalRow = band->BandType == btTableFooter && inTableTotalRow(*view);
-    if (band->BandType == btTableData || totalRow) {
-      if (auto* memo = dynamic_cast<TbvCustomMemoView*>(view); memo && totalRow) memo->TableFooterAggregate = true;
-      collector->TableAggregates.Add(key.TableText(), std::make_unique<TableAggregate>(TableAggregate{{}, view}));
-    } else {
-      collector->RunningAggregates.Add(key.RunningText(band->GroupLevel),
-                                       std::make_unique<RunningAggregate>(RunningAggregate{Variant(0), view}));
-    }
+    registerAggregate(*collector, *view, *band, key);
     return Variant(1);
   }
-
-  TbvBand* table = pageBand(btTableData);
-  const bool total = tableFooterTotal(*view);
-  if (total || inColumnStrip(*view, table)) {
-    const TableAggregate* found = table ? table->TableAggregates.Find(key.TableText()) : nullptr;
-    if (!found) return {};
-    const std::vector<Variant>* rows = &found->Rows;
-    if (total) {
-      if (rows->size() < static_cast<std::size_t>(table->MaxRecordCount)) return {};
-      return tableTotal(function, *rows, table->MaxRecordCount);
-    }
-    const int row = engine().TableRow;
-    if (row < 1 || rows->size() < static_cast<std::size_t>(row)) return {};
-    return (*rows)[row - 1];
-  }
-  const int type = inColumnStrip(*view, pageBand(btTableFooter)) ? btTableData : collectingBandType(band->BandType);
-  const TbvBand* data = type < 0 ? nullptr : pageBand(type);
-  const RunningAggregate* found = data ? data->RunningAggregates.Find(key.RunningText(band->GroupLevel)) : nullptr;
-  return found ? found->Value : Variant();
+  if (tableFooterTotal(*view)) return tableTotal(key);
+  if (inColumnStrip(*view, pageBand(btTableData))) return tableRowValue(key);
+  return runningValue(*view, *band, key);
 }
 
 }  // namespace bevaro
