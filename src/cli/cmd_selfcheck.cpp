@@ -50,7 +50,7 @@ std::vector<Check> checks() {
       {"FormatDateTime dddd", [] { return FormatDateTime("dddd", sampleDate()); }, "gioved\xEC"},
       {"FormatDateTime c", [] { return FormatDateTime("c", sampleDate()); }, "05/11/1998 02:43:35"},
       {"FormatDateTime h:nn am/pm", [] { return FormatDateTime("h:nn am/pm", sampleDate()); }, "2:43 am"},
-      {"currency form -1234.5", [] { return formatMoney(-1234.5); }, "\x80 -1.234,50"},
+      {"currency form -1234.5", [] { return formatMoney(Currency{-12345000}); }, "\x80 -1.234,50"},
       {"StrToFloat 1234,5", [] { return FloatToStr(StrToFloat("1234,5")); }, "1234,5"},
       {"StrToFloat abc", [] { return FloatToStr(StrToFloat("abc")); }, "errore: 'abc' non \xE8 un valore numerico valido"},
       {"StrToDate 05/11/98", [] { return FormatDateTime("dd/mm/yyyy", StrToDate("05/11/98")); }, "05/11/1998"},

@@ -2,6 +2,7 @@
 // fields of the data sources, the special variables, and last the host's own
 // functions.
 
+#include <algorithm>
 #include <array>
 #include <numbers>
 #include <string_view>
@@ -12,10 +13,9 @@
 #include "engine/context.h"
 #include "engine/field_reference.h"
 #include "engine/pages.h"
-#include "engine/prepare/preparation_error.h"
+#include "engine/prepare/statistics.h"
 #include "engine/report.h"
 #include "expr/expr.h"
-#include "expr/function_context.h"
 #include "expr/functions.h"
 #include "platform/text.h"
 
@@ -28,30 +28,6 @@ namespace {
 constexpr std::array<std::string_view, 9> kSpecialKeywords = {
     "PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
 constexpr int kExpressionMapping = 1;
-
-/// The function library's view of the report: errors go to the preparation
-/// error report. Statistics need the run-time bands' aggregate stores; until a
-/// preparation supplies them they behave as in a band without data.
-class ReportFunctionContext : public FunctionContext {
- public:
-  void ReportError(const std::string& message) override { ReportPreparationError(message); }
-  bool RegisteringAggregates() const override { return engine().AggregateBand != nullptr; }
-  Variant Count(const std::string* argument) override {
-    return forward([&](NoReportContext& c) { return c.Count(argument); });
-  }
-  Variant Aggregate(std::string_view function, const std::string& argument) override {
-    return forward([&](NoReportContext& c) { return c.Aggregate(function, argument); });
-  }
-
- private:
-  template <class Call>
-  Variant forward(Call call) {
-    NoReportContext plain;
-    Variant v = call(plain);
-    if (!plain.FirstError().empty()) ReportError(plain.FirstError());
-    return v;
-  }
-};
 
 /// The value a field shows: Null reads as 0 in numeric, date and Boolean fields
 /// and as the empty text in string fields; other fields keep Null.
@@ -81,8 +57,21 @@ Variant resolveFieldName(const std::string& name, const std::string& upperName) 
   return {};
 }
 
+// With interleaved numbering a page is numbered by its place in the interleaved
+// order. A one-pass build fills that order only at its end: until then a page
+// keeps its own number.
+int pageNumber() {
+  const EngineContext& e = engine();
+  const TbvReport* report = e.PreparingReport;
+  if (report && report->InterleavePages && report->InterleavedNumbering) {
+    const auto at = std::find(e.PageOrder.begin(), e.PageOrder.end(), e.PageNo);
+    if (at != e.PageOrder.end()) return 1 + static_cast<int>(at - e.PageOrder.begin());
+  }
+  return e.PageNo + 1;
+}
+
 Variant specialVariable(std::string_view keyword) {
-  if (keyword == "PAGE#") return Variant(engine().PageNo + 1);
+  if (keyword == "PAGE#") return Variant(pageNumber());
   if (keyword == "DATE") return Variant::fromDateTime(engine().PrepDate);
   if (keyword == "TIME") return Variant::fromDateTime(engine().PrepTime);
   if (keyword == "LINE#") return Variant(engine().CurBand ? engine().CurBand->LineNo : 0);

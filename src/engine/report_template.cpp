@@ -46,7 +46,6 @@ void TbvReport::LoadFromStream(Stream& s) {
     if (Pages.Count() == 0) Pages.Add();
     throw;
   }
-  if (Pages.Count() == 0) Pages.Add();
   if (engine().TemplateVersion <= kOldDataBandCheckVersion) checkDataBands();
 }
 

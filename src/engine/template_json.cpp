@@ -472,8 +472,9 @@ void templateFromJson(TbvReport& report, std::string_view text) {
   const json& sources = arrayAt(r, "dataSources");
   for (std::size_t i = 0; i < sources.size(); ++i)
     report.AddLoadedDataset(dataSourceFromJson(Reader{sources[i], r.W.at("dataSources").at(i)}));
+  // A source without a page list keeps the new report's page; an empty list means no pages.
   const json& pages = arrayAt(r, "pages");
-  report.Pages.Clear();
+  if (r.find("pages")) report.Pages.Clear();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     Reader page{pages[i], r.W.at("pages").at(i)};
     pageFromJson(page, report.Pages.Add());
@@ -483,7 +484,6 @@ void templateFromJson(TbvReport& report, std::string_view text) {
       report.Pages.Pages(static_cast<int>(i)).Objects.push_back(std::move(v));
     }
   }
-  if (report.Pages.Count() == 0) report.Pages.Add();
   const json& values = arrayAt(r, "values");
   for (std::size_t i = 0; i < values.size(); ++i) {
     Reader v{values[i], r.W.at("values").at(i)};

@@ -11,7 +11,7 @@ constexpr std::string_view kEuroPrefix = "\x80 ";
 
 // Negative amounts always show as symbol, blank, minus and amount, whatever
 // the locale's own negative layout.
-std::string moneyText(double amount) {
+std::string moneyText(Currency amount) {
   FormatSettings fs = formatSettings();
   fs.NegCurrFormat = 12;
   return formatMoney(amount, fs);
@@ -23,13 +23,13 @@ std::string euroText(double amount) {
 
 }  // namespace
 
-std::string Money(const Variant& amount) { return moneyText(toCurrency(amount).toDouble()); }
+std::string Money(const Variant& amount) { return moneyText(toCurrency(amount)); }
 
 std::string Euro(const Variant& amount) { return euroText(toReal(amount)); }
 
 std::string MoneyToEuro(const Variant& amount) { return euroText(MoneyToEuroVal(amount)); }
 
-std::string EuroToMoney(const Variant& amount) { return moneyText(toReal(EuroToMoneyVal(amount))); }
+std::string EuroToMoney(const Variant& amount) { return moneyText(toCurrency(EuroToMoneyVal(amount))); }
 
 double MoneyToEuroVal(const Variant& amount) {
   // Dividing by a Currency first makes the amount a Currency (four decimals).

@@ -30,12 +30,8 @@ std::string dateTimeText(double serial, const FormatSettings& fs) {
   return FormatDateTime(serial == day ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn:ss", serial, fs);
 }
 
-std::string numberText(const Variant& value, const DisplayFormat& f, std::string_view pattern,
-                       FormatSettings fs) {
-  if (value.isString()) return value.asString();
-  // A code without a separator (never written by the dialog) keeps the locale's.
-  if (f.Separator != 0) fs.DecimalSeparator = f.Separator;
-  const double x = toReal(value);
+template <class Number>
+std::string numberForm(Number x, const DisplayFormat& f, std::string_view pattern, const FormatSettings& fs) {
   switch (f.SubIndex) {
     case 0:
       return FormatFloat("0.##", x, fs);
@@ -50,6 +46,16 @@ std::string numberText(const Variant& value, const DisplayFormat& f, std::string
     default:
       return {};
   }
+}
+
+std::string numberText(const Variant& value, const DisplayFormat& f, std::string_view pattern,
+                       FormatSettings fs) {
+  if (value.isString()) return value.asString();
+  // A code without a separator (never written by the dialog) keeps the locale's.
+  if (f.Separator != 0) fs.DecimalSeparator = f.Separator;
+  // An amount is written from its exact digits: totals may pass what a double holds.
+  if (value.kind() == VarKind::Currency) return numberForm(value.asCurrency(), f, pattern, fs);
+  return numberForm(toReal(value), f, pattern, fs);
 }
 
 std::string patternText(const Variant& value, int subIndex, std::string_view pattern,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/locale.h"
+#include "platform/variant.h"
 
 namespace bevaro {
 
@@ -23,16 +24,25 @@ enum class FloatFormat {
 /// magnitude below 0.00001.
 std::string FloatToStr(double value, const FormatSettings& fs = formatSettings());
 
+/// The general number form of an amount, exact to the ten-thousandth ("-1234,5").
+std::string CurrToStr(Currency amount, const FormatSettings& fs = formatSettings());
+
 /// A number in one of the forms, rounded halves away from zero. A Fixed or
 /// Number value with more than Precision integer digits is written in the
 /// general scientific form instead.
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits,
+                        const FormatSettings& fs = formatSettings());
+/// The same for an amount, from its exact digits (a precision up to 19).
+std::string FloatToStrF(Currency amount, FloatFormat format, int precision, int digits,
                         const FormatSettings& fs = formatSettings());
 
 /// A number by a pattern of up to three sections (positive;negative;zero) with
 /// the placeholders 0 # . , E+ E- e+ e- and quoted literals; halves round away
 /// from zero. An empty pattern gives the general number form.
 std::string FormatFloat(std::string_view pattern, double value,
+                        const FormatSettings& fs = formatSettings());
+/// The same for an amount, from its exact digits.
+std::string FormatFloat(std::string_view pattern, Currency amount,
                         const FormatSettings& fs = formatSettings());
 
 /// A serial date-time by a pattern (d dd ddd dddd ddddd dddddd m mm mmm mmmm yy
@@ -41,9 +51,10 @@ std::string FormatFloat(std::string_view pattern, double value,
 std::string FormatDateTime(std::string_view pattern, double serial,
                            const FormatSettings& fs = formatSettings());
 
-/// A money amount: CurrencyDecimals decimals, grouped integer digits and
-/// CurrencyString placed by CurrencyFormat (0 or more) or NegCurrFormat (below 0).
-std::string formatMoney(double amount, const FormatSettings& fs = formatSettings());
+/// An amount in the currency form, from its exact digits: CurrencyDecimals
+/// decimals, grouped integer digits and CurrencyString placed by CurrencyFormat
+/// (0 or more) or NegCurrFormat (below 0).
+std::string formatMoney(Currency amount, const FormatSettings& fs = formatSettings());
 
 /// Reads a number: blanks around, an optional sign, digits with at most one
 /// DecimalSeparator, an optional exponent. Throws ConvertError otherwise.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace bevaro {
 
@@ -13,21 +15,9 @@ void stripTrailingZeros(std::string& digits) {
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
 }
 
-}  // namespace
-
-DecimalDigits decimalDigits(double value, int precision, int decimals) {
-  DecimalDigits d;
-  if (value == 0) return d;
-  precision = std::clamp(precision, 1, kMaxSignificantDigits);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kMaxSignificantDigits - 1, std::fabs(value));
-  // buffer: "d.dddddddddddddde+XX"
-  d.Digits.assign(1, buffer[0]);
-  d.Digits.append(buffer + 2, kMaxSignificantDigits - 1);
-  d.Exponent = std::atoi(buffer + kMaxSignificantDigits + 2) + 1;
-  d.Negative = value < 0;
-  stripTrailingZeros(d.Digits);
-
+// Rounds d, halves away from zero, to at most precision significant digits
+// and at most decimals digits after the separator.
+DecimalDigits rounded(DecimalDigits d, int precision, int decimals) {
   const long keep = std::min<long>(precision, static_cast<long>(d.Exponent) + decimals);
   if (keep < 0) return DecimalDigits{};
   if (keep < static_cast<long>(d.Digits.size())) {
@@ -47,6 +37,34 @@ DecimalDigits decimalDigits(double value, int precision, int decimals) {
   }
   if (d.Digits.empty()) return DecimalDigits{};
   return d;
+}
+
+}  // namespace
+
+DecimalDigits decimalDigits(double value, int precision, int decimals) {
+  DecimalDigits d;
+  if (value == 0) return d;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*e", kMaxSignificantDigits - 1, std::fabs(value));
+  // buffer: "d.dddddddddddddde+XX"
+  d.Digits.assign(1, buffer[0]);
+  d.Digits.append(buffer + 2, kMaxSignificantDigits - 1);
+  d.Exponent = std::atoi(buffer + kMaxSignificantDigits + 2) + 1;
+  d.Negative = value < 0;
+  stripTrailingZeros(d.Digits);
+  return rounded(std::move(d), std::clamp(precision, 1, kMaxSignificantDigits), decimals);
+}
+
+DecimalDigits decimalDigits(Currency amount, int precision, int decimals) {
+  DecimalDigits d;
+  if (amount.Value == 0) return d;
+  d.Negative = amount.Value < 0;
+  // Unsigned, so the most negative amount has a magnitude too.
+  const std::uint64_t magnitude = d.Negative ? 0 - static_cast<std::uint64_t>(amount.Value) : amount.Value;
+  d.Digits = std::to_string(magnitude);
+  d.Exponent = static_cast<int>(d.Digits.size()) - 4;  // four of the digits are decimals
+  stripTrailingZeros(d.Digits);
+  return rounded(std::move(d), std::clamp(precision, 1, kMaxCurrencyDigits), decimals);
 }
 
 std::string fixedText(const DecimalDigits& d, int decimals, char separator, char thousands) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/variant.h"
+
 namespace bevaro {
 
 struct DecimalDigits {
@@ -14,12 +16,16 @@ struct DecimalDigits {
 };
 
 constexpr int kMaxSignificantDigits = 15;
+/// A Currency holds up to 19 significant digits, all of them exact.
+constexpr int kMaxCurrencyDigits = 19;
 constexpr int kAnyDecimals = 9999;
 
 /// A finite value rounded to at most `precision` significant digits (1 to 15)
 /// and at most `decimals` digits after the decimal separator. A value that
 /// rounds to zero has no digits and no sign.
 DecimalDigits decimalDigits(double value, int precision, int decimals);
+/// The same for an amount, from its exact ten-thousandths (precision 1 to 19).
+DecimalDigits decimalDigits(Currency amount, int precision, int decimals);
 
 /// The integer digits of d (at least "0"), grouped by three with `thousands`
 /// unless it is 0, then `decimals` decimals after `separator`.

@@ -80,9 +80,20 @@ Layout analyse(std::string_view s) {
   return l;
 }
 
-DecimalDigits roundFor(const Layout& l, double value) {
+// A double holds 15 significant digits; an amount all of its digits.
+int significantDigits(double) { return kMaxSignificantDigits; }
+int significantDigits(Currency) { return kMaxCurrencyDigits; }
+
+int signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+int signOf(Currency amount) { return amount.Value > 0 ? 1 : amount.Value < 0 ? -1 : 0; }
+
+std::string generalForm(double value, const FormatSettings& fs) { return FloatToStr(value, fs); }
+std::string generalForm(Currency amount, const FormatSettings& fs) { return CurrToStr(amount, fs); }
+
+template <class Number>
+DecimalDigits roundFor(const Layout& l, Number value) {
   if (l.Scientific) return decimalDigits(value, std::max(l.DigitCount, 1), kAnyDecimals);
-  return decimalDigits(value, kMaxSignificantDigits, l.DigitCount - l.DecimalIndex);
+  return decimalDigits(value, significantDigits(value), l.DigitCount - l.DecimalIndex);
 }
 
 class SectionWriter {
@@ -192,22 +203,21 @@ class SectionWriter {
   int m_exponent = 0;
 };
 
-}  // namespace
-
-std::string FormatFloat(std::string_view pattern, double value, const FormatSettings& fs) {
-  if (!std::isfinite(value)) return nonFiniteText(value);
+template <class Number>
+std::string formatPattern(std::string_view pattern, Number value, const FormatSettings& fs) {
   const auto sections = splitSections(pattern);
   auto present = [&](std::size_t i) { return i < sections.size() && !sections[i].empty(); };
-  const std::size_t wanted = value > 0 ? 0 : value < 0 ? 1 : 2;
+  const int sign = signOf(value);
+  const std::size_t wanted = sign > 0 ? 0 : sign < 0 ? 1 : 2;
   std::string_view section = present(wanted) ? sections[wanted] : sections[0];
   const bool ownNegative = wanted == 1 && present(1);
-  if (section.empty()) return FloatToStr(value, fs);
+  if (section.empty()) return generalForm(value, fs);
 
   Layout layout = analyse(section);
   DecimalDigits d = roundFor(layout, value);
-  if (!layout.Scientific && d.Exponent > kMaxPatternExponent) return FloatToStr(value, fs);
+  if (!layout.Scientific && d.Exponent > kMaxPatternExponent) return generalForm(value, fs);
   bool minus = d.Negative && !ownNegative;
-  if (d.Digits.empty() && value != 0 && present(2)) {
+  if (d.Digits.empty() && sign != 0 && present(2)) {
     // Rounded away to nothing: the zero section shows it.
     section = sections[2];
     layout = analyse(section);
@@ -215,6 +225,17 @@ std::string FormatFloat(std::string_view pattern, double value, const FormatSett
     minus = false;
   }
   return SectionWriter(section, layout, d, fs).write(minus);
+}
+
+}  // namespace
+
+std::string FormatFloat(std::string_view pattern, double value, const FormatSettings& fs) {
+  if (!std::isfinite(value)) return nonFiniteText(value);
+  return formatPattern(pattern, value, fs);
+}
+
+std::string FormatFloat(std::string_view pattern, Currency amount, const FormatSettings& fs) {
+  return formatPattern(pattern, amount, fs);
 }
 
 }  // namespace bevaro

@@ -12,14 +12,30 @@ namespace {
 
 constexpr int kMaxDecimals = 18;
 
-std::string generalText(double value, int precision, char separator) {
-  const DecimalDigits d = decimalDigits(value, precision, kAnyDecimals);
+std::string generalText(const DecimalDigits& d, int precision, char separator) {
   if (d.Digits.empty()) return "0";
   std::string out = d.Negative ? "-" : "";
-  const int shown = std::clamp(precision, 1, kMaxSignificantDigits);
-  if (d.Exponent > shown || d.Exponent < -4) return out + scientificText(d, separator);
+  if (d.Exponent > precision || d.Exponent < -4) return out + scientificText(d, separator);
   const int decimals = std::max(0, static_cast<int>(d.Digits.size()) - d.Exponent);
   return out + fixedText(d, decimals, separator, 0);
+}
+
+// The most significant digits a value of the type holds exactly.
+constexpr int significantDigits(double) { return kMaxSignificantDigits; }
+constexpr int significantDigits(Currency) { return kMaxCurrencyDigits; }
+
+// FloatToStrF for a double or for an amount, from the digits each holds.
+template <class Number>
+std::string numberText(Number value, FloatFormat format, int precision, int digits, const FormatSettings& fs) {
+  precision = std::clamp(precision, 1, significantDigits(value));
+  if (format == FloatFormat::General)
+    return generalText(decimalDigits(value, precision, kAnyDecimals), precision, fs.DecimalSeparator);
+  digits = std::clamp(digits, 0, kMaxDecimals);
+  const DecimalDigits d = decimalDigits(value, precision, digits);
+  if (d.Exponent > precision)
+    return generalText(decimalDigits(value, precision, kAnyDecimals), precision, fs.DecimalSeparator);
+  const char thousands = format == FloatFormat::Number ? fs.ThousandSeparator : 0;
+  return (d.Negative ? "-" : "") + fixedText(d, digits, fs.DecimalSeparator, thousands);
 }
 
 // Money layouts: '$' stands for the currency string, '1' for the amount, '-' for the sign.
@@ -34,22 +50,24 @@ std::string FloatToStr(double value, const FormatSettings& fs) {
   return FloatToStrF(value, FloatFormat::General, kMaxSignificantDigits, 0, fs);
 }
 
+std::string CurrToStr(Currency amount, const FormatSettings& fs) {
+  return FloatToStrF(amount, FloatFormat::General, kMaxCurrencyDigits, 0, fs);
+}
+
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits,
                         const FormatSettings& fs) {
   if (!std::isfinite(value)) return nonFiniteText(value);
-  if (format == FloatFormat::General) return generalText(value, precision, fs.DecimalSeparator);
-  precision = std::clamp(precision, 1, kMaxSignificantDigits);
-  digits = std::clamp(digits, 0, kMaxDecimals);
-  const DecimalDigits d = decimalDigits(value, precision, digits);
-  if (d.Exponent > precision) return generalText(value, precision, fs.DecimalSeparator);
-  const char thousands = format == FloatFormat::Number ? fs.ThousandSeparator : 0;
-  return (d.Negative ? "-" : "") + fixedText(d, digits, fs.DecimalSeparator, thousands);
+  return numberText(value, format, precision, digits, fs);
 }
 
-std::string formatMoney(double amount, const FormatSettings& fs) {
-  if (!std::isfinite(amount)) return nonFiniteText(amount);
+std::string FloatToStrF(Currency amount, FloatFormat format, int precision, int digits,
+                        const FormatSettings& fs) {
+  return numberText(amount, format, precision, digits, fs);
+}
+
+std::string formatMoney(Currency amount, const FormatSettings& fs) {
   const int decimals = std::clamp(fs.CurrencyDecimals, 0, kMaxDecimals);
-  const DecimalDigits d = decimalDigits(amount, kMaxSignificantDigits, decimals);
+  const DecimalDigits d = decimalDigits(amount, kMaxCurrencyDigits, decimals);
   const std::string number = fixedText(d, decimals, fs.DecimalSeparator, fs.ThousandSeparator);
   const char* layout = d.Negative ? kNegativeMoney[std::clamp(fs.NegCurrFormat, 0, 15)]
                                   : kPositiveMoney[std::clamp(fs.CurrencyFormat, 0, 3)];

@@ -4,6 +4,7 @@
 // and apply a duplicates policy when a line is added.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,5 +151,40 @@ class ObjectStringList {
 
 /// A plain list of lines (objects unused or of no particular type).
 using StringList = ObjectStringList<void>;
+
+/// A string list that owns the objects of its lines: each object lives as long
+/// as the list does. A text appears at most once.
+template <class Obj>
+class OwningStringList {
+ public:
+  int Count() const { return m_list.Count(); }
+  const std::string& operator[](int i) const { return m_list[i]; }
+  Obj& Objects(int i) const { return *m_list.Objects(i); }
+  bool Sorted() const { return m_list.Sorted(); }
+  void SetSorted(bool sorted) { m_list.SetSorted(sorted); }
+
+  /// The object of the line equal to text (case-insensitive), or nullptr.
+  Obj* Find(std::string_view text) const {
+    const int i = m_list.IndexOf(text);
+    return i < 0 ? nullptr : m_list.Objects(i);
+  }
+
+  /// Adds a line owning object; when the text is listed already the list keeps
+  /// its own object and object is dropped. Returns the object the line holds.
+  Obj& Add(std::string_view text, std::unique_ptr<Obj> object) {
+    if (Obj* there = Find(text)) return *there;
+    m_list.Add(text, object.get());
+    return *m_owned.emplace_back(std::move(object));
+  }
+
+  void Clear() {
+    m_list.Clear();
+    m_owned.clear();
+  }
+
+ private:
+  ObjectStringList<Obj> m_list;
+  std::vector<std::unique_ptr<Obj>> m_owned;
+};
 
 }  // namespace bevaro

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -32,25 +33,32 @@ std::int64_t roundCurrency(Currency c) {
   return q;
 }
 
-// The general number form of an amount, exact to the ten-thousandth.
-std::string currencyText(Currency c, const FormatSettings& fs) {
-  const bool negative = c.Value < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(c.Value) : c.Value;
-  std::string out = negative ? "-" : "";
-  out += std::to_string(magnitude / Currency::kScale);
-  std::string fraction = std::to_string(magnitude % Currency::kScale + Currency::kScale).substr(1);
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (!fraction.empty()) out += fs.DecimalSeparator + fraction;
-  return out;
-}
-
 }  // namespace
 
 Currency Currency::fromDouble(double v) {
-  const double scaled = roundHalfEven(v * kScale);
-  if (!(scaled >= -kInt64Limit && scaled < kInt64Limit))
-    throw ConvertError(msg::cannotConvert(kindName(VarKind::Real), kindName(VarKind::Currency)));
-  return Currency{static_cast<std::int64_t>(scaled)};
+  // v times 10000 computed exactly: in doubles the product of a large amount
+  // loses its last digits (922337203685477.5 would hold ,4784).
+  auto outOfRange = [] {
+    return ConvertError(msg::cannotConvert(kindName(VarKind::Real), kindName(VarKind::Currency)));
+  };
+  if (!std::isfinite(v)) throw outOfRange();
+  if (v == 0) return Currency{0};
+  int exponent = 0;
+  const double fraction = std::frexp(v, &exponent);  // v = fraction * 2^exponent, 0.5 <= |fraction| < 1
+  constexpr int kMantissaBits = 53;
+  const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, kMantissaBits));
+  // v = mantissa * 2^-shift; a whole v of 2^52 or more is far beyond the range.
+  const int shift = kMantissaBits - exponent;
+  if (shift <= 0) throw outOfRange();
+  if (shift > 100) return Currency{0};  // below a ten-thousandth by far
+  using Int128 = __int128;
+  const Int128 scaled = static_cast<Int128>(mantissa) * kScale;
+  Int128 quotient = scaled >> shift;  // rounded down, also below zero
+  const Int128 remainder = scaled - (quotient << shift);
+  const Int128 half = static_cast<Int128>(1) << (shift - 1);
+  if (remainder > half || (remainder == half && quotient % 2 != 0)) ++quotient;
+  if (quotient < INT64_MIN || quotient > INT64_MAX) throw outOfRange();
+  return Currency{static_cast<std::int64_t>(quotient)};
 }
 
 std::string_view kindName(VarKind kind) {
@@ -150,7 +158,7 @@ std::string toText(const Variant& v) {
     case VarKind::Null: return {};
     case VarKind::Integer: return std::to_string(v.asInteger());
     case VarKind::Real: return FloatToStr(v.asReal());
-    case VarKind::Currency: return currencyText(v.asCurrency(), formatSettings());
+    case VarKind::Currency: return CurrToStr(v.asCurrency());
     case VarKind::DateTime:
       // A serial outside the calendar still has a text: its number.
       try {

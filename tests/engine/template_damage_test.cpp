@@ -48,7 +48,7 @@ TEST(DamagedTemplate, CutAtEveryOffsetFailsCleanly) {
     // A cut right before a record tag is a shorter but whole template.
     if (n == kHeaderSize || n == kHeaderSize + kPageRecordSize || n == valuesTag) {
       EXPECT_TRUE(shown.empty());
-      EXPECT_GE(r.Pages.Count(), 1);
+      EXPECT_EQ(r.Pages.Count(), n == kHeaderSize ? 0 : 1);  // issue 10: no page stored, none loaded
       continue;
     }
     ASSERT_EQ(shown.size(), 1u);
@@ -70,7 +70,10 @@ TEST(DamagedTemplate, RandomBytesNeverCrash) {
     } catch (const Error&) {
       // A refusal from the header (a data-source name that is no name) is allowed.
     }
-    EXPECT_GE(r.Pages.Count(), 1);
+    // Whatever was read (no page at all when the list ends at once) writes and reads back.
+    TbvReport copy;
+    test::loadTemplate(copy, test::saveTemplate(r));
+    EXPECT_EQ(copy.Pages.Count(), r.Pages.Count());
     test::takeShown();
   }
 }

@@ -8,7 +8,9 @@
 #include "engine/ole_view.h"
 #include "engine/picture_view.h"
 #include "engine/subreport_view.h"
+#include "engine/template_json.h"
 #include "engine/template_support.h"
+#include "platform/errors.h"
 
 namespace bevaro {
 namespace {
@@ -100,6 +102,28 @@ TEST(TemplateRoundTrip, WriterCutsLongTextsToTheirLimits) {
   EXPECT_EQ(m.Memo[0], std::string(1024, 'x'));
   EXPECT_EQ(m.AuxText, "");  // written as one empty line, read back as empty
   EXPECT_EQ(loaded.Values.Items[0], std::string(255, 'n'));
+}
+
+// Issue 10: a page list that ends before any page loads as stored, without a
+// page made up; placing an object on it is refused, not a crash.
+TEST(TemplateRoundTrip, ATemplateWithoutPagesLoadsNone) {
+  TbvReport written;
+  written.Pages.Clear();
+  TbvReport r;
+  loadTemplate(r, saveTemplate(written));
+  EXPECT_TRUE(test::takeShown().empty());
+  EXPECT_EQ(r.Pages.Count(), 0);
+  try {
+    r.InsertObject(std::make_unique<TbvMemoView>(&r), 0, 0);
+    FAIL() << "inserted on a page that does not exist";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Indice della lista fuori dai limiti (0)");
+  }
+
+  templateFromJson(r, templateToJson(r));
+  EXPECT_EQ(r.Pages.Count(), 0);
+  templateFromJson(r, "{}");  // a source without a page list keeps a new report's page
+  EXPECT_EQ(r.Pages.Count(), 1);
 }
 
 TEST(TemplateRoundTrip, ObjectsBeyondPage256AreRefused) {

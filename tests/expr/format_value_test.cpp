@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{Variant(3), code(fkNumber, 0), "", "3"},
                     FormatCase{Variant(-1234.5), code(fkNumber, 4), "#,##0.00", "-1.234,50"},
                     FormatCase{Variant(Currency{12345000}), code(fkNumber, 2), "", "1.234,5"},
+                    // issue 9: a large total keeps its cents
+                    FormatCase{Variant(Currency{123456789012345605}), code(fkNumber, 4), "#,##0.00",
+                               "12.345.678.901.234,56"},
                     FormatCase{Variant("abc"), code(fkNumber, 1), "", "abc"},
                     FormatCase{kAmount, code(fkNumber, 5), "", ""}));
 

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, CurrencyFunction,
                                          WordsCase{"EURO(-5)", "String \x80 -5,00"},
                                          WordsCase{"MONEY(-1234.5)", "String \x80 -1.234,50"},
                                          WordsCase{"MONEY(1234.5)", "String \x80 1.234,50"},
+                                         // issue 9: all the digits the Currency holds
+                                         WordsCase{"MONEY(12345678901234.56)",
+                                                   "String \x80 12.345.678.901.234,56"},
+                                         WordsCase{"MONEY(922337203685477.5)",
+                                                   "String \x80 922.337.203.685.477,50"},
                                          WordsCase{"EUROTOMONEY(1)", "String \x80 1.936,27"},
                                          WordsCase{"EUROTOMONEY(-0.52)", "String \x80 -1.006,86"}));
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/convert.h"
@@ -147,16 +148,36 @@ TEST(FormatFloat, Patterns) {
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Pattern, c.In), c.Out) << "row " << c.Pattern << " / " << c.In;
 }
 
-TEST(FormatMoney, ItalianDefaults) {
-  const GeneralCase cases[] = {
-      {1234.5, "\x80 1.234,50"},
-      {-1234.5, "\x80 -1.234,50"},
-      {0, "\x80 0,00"},
-      {0.005, "\x80 0,01"},
-      {-0.001, "\x80 0,00"},
-      {1e15, "\x80 1.000.000.000.000.000,00"},
+struct MoneyCase {
+  Currency In;
+  const char* Out;
+};
+
+// Issue 9: the amount's digits are exact, however many they are.
+TEST(FormatMoney, ItalianDefaultsFromTheExactAmount) {
+  const MoneyCase cases[] = {
+      {Currency{12345000}, "\x80 1.234,50"},
+      {Currency{-12345000}, "\x80 -1.234,50"},
+      {Currency{0}, "\x80 0,00"},
+      {Currency{50}, "\x80 0,01"},  // halves away from zero
+      {Currency{-10}, "\x80 0,00"},  // rounded to nothing: no sign
+      {Currency{123456789012345605}, "\x80 12.345.678.901.234,56"},
+      {Currency{9223372036854775000}, "\x80 922.337.203.685.477,50"},
+      {Currency{INT64_MAX}, "\x80 922.337.203.685.477,58"},
+      {Currency{INT64_MIN}, "\x80 -922.337.203.685.477,58"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatMoney(c.In), c.Out) << "row " << c.In;
+  for (const auto& c : cases) EXPECT_EQ(formatMoney(c.In), c.Out) << "row " << c.In.Value;
+}
+
+// Issue 9: fixed forms and patterns of an amount keep digits a double loses.
+TEST(CurrencyForms, WriteTheExactDigits) {
+  const Currency big{123456789012345605};  // 12345678901234,5605
+  EXPECT_EQ(FormatFloat("#,##0.00", big), "12.345.678.901.234,56");
+  EXPECT_EQ(FormatFloat("0.####", big), "12345678901234,5605");
+  EXPECT_EQ(FormatFloat("0.00;(0.00)", Currency{-9223372036854775000}), "(922337203685477,50)");
+  EXPECT_EQ(FloatToStrF(big, FloatFormat::Number, 19, 4), "12.345.678.901.234,5605");
+  EXPECT_EQ(FloatToStrF(big, FloatFormat::Fixed, 10, 2), "1,23456789E13");  // beyond ten integer digits
+  EXPECT_EQ(CurrToStr(Currency{-15}), "-0,0015");
 }
 
 TEST(FormatMoney, LayoutsOfTheSymbol) {
@@ -165,18 +186,18 @@ TEST(FormatMoney, LayoutsOfTheSymbol) {
   const char* positive[] = {"EUR1,50", "1,50EUR", "EUR 1,50", "1,50 EUR"};
   for (int f = 0; f < 4; ++f) {
     fs.CurrencyFormat = f;
-    EXPECT_EQ(formatMoney(1.5, fs), positive[f]) << "CurrencyFormat " << f;
+    EXPECT_EQ(formatMoney(Currency{15000}, fs), positive[f]) << "CurrencyFormat " << f;
   }
   const char* negative[] = {"(EUR1,50)", "-EUR1,50", "EUR-1,50", "EUR1,50-", "(1,50EUR)", "-1,50EUR",
                             "1,50-EUR", "1,50EUR-", "-1,50 EUR", "-EUR 1,50", "1,50 EUR-", "EUR 1,50-",
                             "EUR -1,50", "1,50- EUR", "(EUR 1,50)", "(1,50 EUR)"};
   for (int f = 0; f < 16; ++f) {
     fs.NegCurrFormat = f;
-    EXPECT_EQ(formatMoney(-1.5, fs), negative[f]) << "NegCurrFormat " << f;
+    EXPECT_EQ(formatMoney(Currency{-15000}, fs), negative[f]) << "NegCurrFormat " << f;
   }
   fs.CurrencyDecimals = 0;
   fs.CurrencyFormat = 3;
-  EXPECT_EQ(formatMoney(2.5, fs), "3 EUR");
+  EXPECT_EQ(formatMoney(Currency{25000}, fs), "3 EUR");
 }
 
 }  // namespace

@@ -250,6 +250,13 @@ TEST(VariantConversions, ToCurrency) {
   EXPECT_EQ(toCurrency(1.23456).Value, 12346);
   EXPECT_EQ(toCurrency(0.03125).Value, 312);  // half a ten-thousandth: to even
   EXPECT_EQ(toCurrency(0.09375).Value, 938);
+  EXPECT_EQ(toCurrency(-0.03125).Value, -312);
+  // Issue 9: the exact ten-thousandths of large amounts, not a rounded product.
+  EXPECT_EQ(toCurrency(12345678901234.56).Value, 123456789012345605);  // the double is ...234,560546875
+  EXPECT_EQ(toCurrency(922337203685477.5).Value, 9223372036854775000);
+  EXPECT_EQ(toCurrency(-922337203685477.5).Value, -9223372036854775000);
+  EXPECT_EQ(toCurrency(1e-300).Value, 0);
+  EXPECT_THROW(toCurrency(922337203685478.0), ConvertError);
   EXPECT_EQ(toCurrency(3).Value, 30000);
   EXPECT_EQ(toCurrency("1,5").Value, 15000);
   EXPECT_EQ(toCurrency(T).Value, -10000);

@@ -1,40 +1,67 @@
-// PLACEHOLDER until the aggregates branch lands.
 #include "engine/prepare/band.h"
 
+#include <exception>
+
+#include "engine/band_view.h"
 #include "engine/context.h"
+#include "engine/data_sources.h"
+#include "engine/draw_messages.h"
+#include "engine/prepare/aggregates.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
+#include "platform/errors.h"
 
 namespace bevaro {
 
+namespace {
+
+// A data source placed on the report's form wins over one the template created.
+TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name) {
+  if (Component* c = report.Owner() ? report.Owner()->FindComponent(name) : nullptr) {
+    auto* source = dynamic_cast<TbvDataset*>(c);
+    if (!source) throw Error(msg::invalidTypecast(c->Name()));
+    return source;
+  }
+  const int i = report.Datasets.IndexOf(name);
+  return i < 0 ? nullptr : report.Datasets.Objects(i);
+}
+
+}  // namespace
+
+TbvBand::TbvBand(std::uint8_t bandType, TbvPage* page) : Page(page), BandType(bandType) {
+  RunningAggregates.SetSorted(true);
+}
+
 TbvBand::~TbvBand() {
-  if (DataSet) DataSet->Done();
+  if (!DataSet) return;
+  // The host's handler may throw; a band being freed reports it instead.
+  try {
+    DataSet->Done();
+    DataSetWork(*this, opDone);
+  } catch (const std::exception& e) {
+    ReportPreparationError(msg::errorPrefix + e.what());
+  }
 }
 
 void TbvBand::SetDataSet(const std::string& name) {
-  if (BandType == 16) return;
+  if (BandType == btGroupHeader || name.empty()) return;
   TbvReport* report = engine().CurReport;
-  if (!report) return;
-  TbvDataset* found = nullptr;
-  if (report->Owner())
-    found = dynamic_cast<TbvDataset*>(report->Owner()->FindComponent(name));
-  if (!found) {
-    int i = report->Datasets.IndexOf(name);
-    if (i >= 0) found = report->Datasets.Objects(i);
+  TbvDataset* source = report ? dataSourceNamed(*report, name) : nullptr;
+  if (!source) {
+    ReportPreparationError(msg::datasetNotFound(name));
+    return;
   }
-  if (found) {
-    auto* db = dynamic_cast<TbvDBDataSet*>(found);
-    if (db) db->DisableControls = report->DisableDataSetControls;
-    found->Init();
-    if (db && !db->DataSetError.empty()) {
-      engine().CurView = nullptr;
-      ReportPreparationError(db->DataSetError);
-      return;
-    }
-    DataSet = found;
-  } else if (!name.empty()) {
-    ReportPreparationError("Non \xE8 stato trovato il bvDataset: " + name);
+  auto* database = dynamic_cast<TbvDBDataSet*>(source);
+  if (database) database->DisableControls = report->DisableDataSetControls;
+  source->Init();
+  if (database && !database->DataSetError.empty()) {
+    engine().CurView = nullptr;
+    ReportPreparationError(database->DataSetError);
+    return;
   }
+  DataSet = source;
+  DataSetWork(*this, opInit);
 }
 
 }  // namespace bevaro

@@ -3,6 +3,7 @@
 // with its resolved options, its objects and its data source. The page builder
 // creates and fills these; objects read their band's geometry and options.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,13 +18,40 @@ class TbvDataset;
 class TbvPage;
 class TbvView;
 
+/// A running aggregate: the value accumulated so far, and the object whose
+/// call registered it (its argument is evaluated as that object's text).
+struct RunningAggregate {
+  Variant Value;
+  TbvView* Caller = nullptr;
+};
+
+/// A table aggregate: the value of each table row (row 1 first), and the
+/// object whose call registered it.
+struct TableAggregate {
+  std::vector<Variant> Rows;
+  TbvView* Caller = nullptr;
+};
+
 class TbvBand {
  public:
-  TbvBand(std::uint8_t bandType, TbvPage* page) : Page(page), BandType(bandType) {}
+  /// An empty band of a type on page: LineNo and LineThrough 1, no data source,
+  /// no chain links, empty aggregate stores (the running one sorted).
+  explicit TbvBand(std::uint8_t bandType = 0, TbvPage* page = nullptr);
+  /// Releases the band's own data source (Done, then opDone to OnDataSetWork)
+  /// and its aggregates. The chain (Next) is not touched: the page builder owns
+  /// every run-time band and frees each chain itself.
   ~TbvBand();
   TbvBand(const TbvBand&) = delete;
   TbvBand& operator=(const TbvBand&) = delete;
+
+  /// Binds the band to the data source of that name: a TbvDataset of the current
+  /// report's owner, else one of its Datasets; Init, then opInit to OnDataSetWork.
+  /// A group header binds nothing, nor does an empty name. An unknown name
+  /// (the data-source-not-found message) or a data source that fails to open
+  /// goes to the preparation error report and leaves the band without data.
+  /// Throws Error when the owner's component of that name is no data source.
   void SetDataSet(const std::string& name);
+
   TbvPage* Page = nullptr;
   std::uint8_t BandType = 0;
   TbvBand* Next = nullptr;  // the chain of bands of one type, ordered by Y
@@ -46,8 +74,13 @@ class TbvBand {
   std::vector<TbvView*> Objects;
   TbvDataset* DataSet = nullptr;
   int RecordCount = 0, ResetCount = 0, MaxRecordCount = 0;
-  StringList RunningAggregates;
-  StringList TableAggregates;
+  /// Records accumulated since the last reset of each group level: an outer
+  /// group's mean and count run on while inner groups restart.
+  std::array<int, 256> LevelRecordCount{};
+  /// Running aggregate key -> its value so far (sorted, case-insensitive).
+  OwningStringList<RunningAggregate> RunningAggregates;
+  /// Table aggregate key -> its value per table row.
+  OwningStringList<TableAggregate> TableAggregates;
   std::string GroupCondition;
 };
 
