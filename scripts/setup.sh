@@ -13,7 +13,6 @@ packages=(
   libpoppler-cpp-dev nlohmann-json3-dev
   xvfb xauth poppler-utils
   cups cups-bsd printer-driver-cups-pdf
-  emf2svg
 )
 
 missing=()

@@ -35,8 +35,9 @@ constexpr std::uint32_t kStockFlag = 0x80000000;
 
 enum Stock : std::uint32_t {
   WhiteBrush = 0, LtGrayBrush = 1, GrayBrush = 2, DkGrayBrush = 3, BlackBrush = 4,
-  NullBrush = 5, WhitePen = 6, BlackPen = 7, NullPen = 8, SystemFont = 13,
-  DefaultGuiFont = 17, DcBrush = 18, DcPen = 19,
+  NullBrush = 5, WhitePen = 6, BlackPen = 7, NullPen = 8, OemFixedFont = 10, AnsiFixedFont = 11,
+  AnsiVarFont = 12, SystemFont = 13, DeviceDefaultFont = 14, DefaultPalette = 15,
+  SystemFixedFont = 16, DefaultGuiFont = 17, DcBrush = 18, DcPen = 19,
 };
 
 enum PenStyleBits : std::uint32_t {
@@ -61,6 +62,32 @@ enum TextOptions : std::uint32_t {
 };
 
 enum BkMode : std::uint32_t { Transparent = 1, Opaque = 2 };
+
+enum PolyFillMode : std::uint32_t { Alternate = 1, Winding = 2 };
+
+enum StretchMode : std::uint32_t { BlackOnWhite = 1, WhiteOnBlack = 2, ColorOnColor = 3, Halftone = 4 };
+
+enum ArcDirection : std::uint32_t { CounterClockwise = 1, Clockwise = 2 };
+
+enum WorldTransformMode : std::uint32_t { MwtIdentity = 1, MwtLeftMultiply = 2, MwtRightMultiply = 3, MwtSet = 4 };
+
+/// Raster operations of bitmap transfers (source, pattern, destination).
+enum RasterOp : std::uint32_t {
+  SrcCopy = 0x00CC0020, SrcPaint = 0x00EE0086, SrcAnd = 0x008800C6, SrcInvert = 0x00660046,
+  SrcErase = 0x00440328, NotSrcCopy = 0x00330008, NotSrcErase = 0x001100A6, MergeCopy = 0x00C000CA,
+  MergePaint = 0x00BB0226, PatCopy = 0x00F00021, PatPaint = 0x00FB0A09, PatInvert = 0x005A0049,
+  DstInvert = 0x00550009, Blackness = 0x00000042, Whiteness = 0x00FF0062,
+};
+
+/// Mix modes of pens and brushes with what is already drawn (EMR_SETROP2).
+enum Rop2 : std::uint32_t {
+  R2Black = 1, R2NotMergePen = 2, R2MaskNotPen = 3, R2NotCopyPen = 4, R2MaskPenNot = 5, R2Not = 6,
+  R2XorPen = 7, R2NotMaskPen = 8, R2MaskPen = 9, R2NotXorPen = 10, R2Nop = 11, R2MergeNotPen = 12,
+  R2CopyPen = 13, R2MergePenNot = 14, R2MergePen = 15, R2White = 16,
+};
+
+/// Point kinds of EMR_POLYDRAW.
+enum PolyDrawPoint : std::uint8_t { PtCloseFigure = 1, PtLineTo = 2, PtBezierTo = 4, PtMoveTo = 6 };
 
 enum MapMode : std::uint32_t {
   MmText = 1, MmLoMetric = 2, MmHiMetric = 3, MmLoEnglish = 4, MmHiEnglish = 5, MmTwips = 6,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/emf_format.h"
+#include "graphics/emf_rules.h"
 #include "graphics/image_error.h"
 #include "graphics/messages.h"
 #include "platform/text.h"
@@ -12,9 +13,6 @@
 namespace bevaro {
 
 namespace {
-
-// Object tables larger than this come only from damaged files.
-constexpr std::uint32_t kMaxObjects = 65536;
 
 Rect boxToBounds(const EmfRecord& r) { return r.RectAt(8); }
 
@@ -116,6 +114,54 @@ std::optional<Rect> emfDrawingBounds(const EmfRecord& r) {
   }
 }
 
+std::optional<EmfPolyShape> emfPolyShape(std::uint32_t type) {
+  using namespace emf;
+  switch (type) {
+    case PolyBezier: return EmfPolyShape{false, true, false, false, false};
+    case Polygon: return EmfPolyShape{false, false, false, true, false};
+    case Polyline: return EmfPolyShape{false, false, false, false, false};
+    case PolyBezierTo: return EmfPolyShape{false, true, true, false, false};
+    case PolylineTo: return EmfPolyShape{false, false, true, false, false};
+    case PolyPolyline: return EmfPolyShape{false, false, false, false, true};
+    case PolyPolygon: return EmfPolyShape{false, false, false, true, true};
+    case PolyBezier16: return EmfPolyShape{true, true, false, false, false};
+    case Polygon16: return EmfPolyShape{true, false, false, true, false};
+    case Polyline16: return EmfPolyShape{true, false, false, false, false};
+    case PolyBezierTo16: return EmfPolyShape{true, true, true, false, false};
+    case PolylineTo16: return EmfPolyShape{true, false, true, false, false};
+    case PolyPolyline16: return EmfPolyShape{true, false, false, false, true};
+    case PolyPolygon16: return EmfPolyShape{true, false, false, true, true};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::vector<std::vector<Point>>> emfPolyFigures(const EmfRecord& r) {
+  const std::optional<EmfPolyShape> shape = emfPolyShape(r.Type);
+  if (!shape) return std::nullopt;
+  // Bounds at 8, then (for the POLYPOLY forms) the figure count, then the
+  // point count, the figures' counts and the points.
+  const std::uint32_t figures = shape->Multi ? r.U32(24) : 1;
+  const std::uint64_t countAt = shape->Multi ? 28 : 24;
+  const std::uint64_t total = r.U32(countAt);
+  const std::uint64_t countsAt = countAt + 4;
+  const std::uint64_t pointsAt = countsAt + (shape->Multi ? 4ull * figures : 0);
+  const std::uint64_t pointSize = shape->Small ? 4 : 8;
+  if (r.Size() < countAt + 4 || !fits(r.Data, pointsAt, total * pointSize)) return std::nullopt;
+  std::vector<std::vector<Point>> result(figures);
+  std::uint64_t next = 0;
+  for (std::uint32_t f = 0; f < figures; ++f) {
+    const std::uint64_t n = shape->Multi ? r.U32(countsAt + 4ull * f) : total;
+    if (n > total - next) return std::nullopt;
+    result[f].reserve(n);
+    for (std::uint64_t i = next; i < next + n; ++i) {
+      const std::uint64_t at = pointsAt + pointSize * i;
+      result[f].push_back(shape->Small ? Point{r.I16(at), r.I16(at + 2)} : r.PointAt(at));
+    }
+    next += n;
+  }
+  return result;
+}
+
 std::optional<EmfText> emfText(const EmfRecord& r) {
   if ((r.Type != emf::ExtTextOutA && r.Type != emf::ExtTextOutW) || r.Size() < 76) return std::nullopt;
   EmfText t;
@@ -169,7 +215,7 @@ EmfLogFont emfLogFont(const EmfRecord& r) {
 void EmfObjectTracker::Apply(const EmfRecord& r) {
   using namespace emf;
   const auto slot = [&](std::uint32_t index) -> std::optional<Object>* {
-    if (index == 0 || index >= kMaxObjects) return nullptr;
+    if (!isObjectIndex(index)) return nullptr;
     if (index >= m_objects.size()) m_objects.resize(index + 1);
     return &m_objects[index];
   };
@@ -191,10 +237,9 @@ void EmfObjectTracker::Apply(const EmfRecord& r) {
       break;
     case SelectObject: {
       const std::uint32_t index = r.U32(8);
-      if (index & kStockFlag) {
-        const std::uint32_t stock = index & ~kStockFlag;
-        if (stock >= WhitePen && stock <= NullPen) m_state.Pen = -1;
-        if (stock >= 10 && stock <= 17 && stock != 15) m_state.Font = -1;
+      if (const auto stock = stockObject(index)) {
+        if (stock->Kind == StockKind::Pen) m_state.Pen = -1;
+        if (stock->Kind == StockKind::Font) m_state.Font = -1;
         break;
       }
       auto* s = slot(index);
@@ -210,17 +255,14 @@ void EmfObjectTracker::Apply(const EmfRecord& r) {
       m_state.TextColor = r.U32(8) & 0xFFFFFF;
       break;
     case SaveDC:
-      if (m_saved.size() < kMaxObjects) m_saved.push_back(m_state);
+      if (m_saved.size() < kMaxSaveDepth) m_saved.push_back(m_state);
       break;
-    case RestoreDC: {
-      const std::int32_t n = r.I32(8);
-      // Negative: relative to the current depth; positive: an absolute level.
-      const std::int64_t level = n < 0 ? static_cast<std::int64_t>(m_saved.size()) + n : n - 1;
-      if (level < 0 || level >= static_cast<std::int64_t>(m_saved.size())) break;
-      m_state = m_saved[level];
-      m_saved.resize(level);
+    case RestoreDC:
+      if (const auto depth = restoredDepth(r.I32(8), m_saved.size())) {
+        m_state = m_saved[*depth];
+        m_saved.resize(*depth);
+      }
       break;
-    }
     default:
       break;
   }

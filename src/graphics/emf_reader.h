@@ -60,6 +60,24 @@ std::vector<EmfRecord> readEmfRecords(std::string_view bytes);
 /// from its box or point for records without one); nullopt for other records.
 std::optional<Rect> emfDrawingBounds(const EmfRecord& r);
 
+/// How a point-list record draws its points.
+struct EmfPolyShape {
+  bool Small = false;      // 16-bit points
+  bool Bezier = false;     // cubic segments of three points each
+  bool FromPosition = false;  // starts at the current position and moves it (the ...TO forms)
+  bool Closed = false;     // polygons
+  bool Multi = false;      // POLYPOLY...: several figures, each with its count
+};
+
+/// The shape of POLYGON, POLYLINE, POLYBEZIER, POLYBEZIERTO, POLYLINETO,
+/// POLYPOLYGON, POLYPOLYLINE and their 16-bit forms; nullopt for other records.
+std::optional<EmfPolyShape> emfPolyShape(std::uint32_t type);
+
+/// The figures of a point-list record in logical units: one for the single
+/// forms, one per count for the POLYPOLY forms. nullopt when the counts and
+/// points do not lie inside the record.
+std::optional<std::vector<std::vector<Point>>> emfPolyFigures(const EmfRecord& r);
+
 struct EmfText {
   std::u16string Text;
   Point Reference;

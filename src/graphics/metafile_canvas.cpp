@@ -6,6 +6,7 @@
 
 #include "graphics/emf_format.h"
 #include "graphics/emf_reader.h"
+#include "graphics/emf_rules.h"
 #include "graphics/font_metrics.h"
 #include "graphics/metafile.h"
 #include "platform/stream.h"
@@ -15,8 +16,6 @@ namespace bevaro {
 
 namespace {
 
-constexpr std::uint32_t kSrcCopy = 0x00CC0020;
-
 /// What a GDI object of the metafile was made from, so an equal one is reused.
 struct ObjectKey {
   enum { PenObject, BrushObject, FontObject } Kind;
@@ -25,8 +24,6 @@ struct ObjectKey {
   Font FontValue;
   bool operator==(const ObjectKey&) const = default;
 };
-
-std::uint32_t stock(emf::Stock s) { return emf::kStockFlag | s; }
 
 std::uint32_t penStyleBits(PenStyle s) {
   switch (s) {
@@ -76,7 +73,7 @@ class EmfRecorder {
 
  private:
   struct Dc {
-    std::uint32_t Pen = stock(emf::BlackPen), Brush = stock(emf::WhiteBrush), Font = stock(emf::SystemFont);
+    std::uint32_t Pen = emf::stockHandle(emf::BlackPen), Brush = emf::stockHandle(emf::WhiteBrush), Font = emf::stockHandle(emf::SystemFont);
     Color TextColor = clBlack;
     std::uint32_t BkMode = emf::Opaque;
     Color BkColor = clWhite;
@@ -254,13 +251,13 @@ std::uint32_t EmfRecorder::Create(const ObjectKey& key) {
 }
 
 void EmfRecorder::UsePen(const Pen& p) {
-  if (p.Style == psClear) return Select(&Dc::Pen, stock(emf::NullPen));
+  if (p.Style == psClear) return Select(&Dc::Pen, emf::stockHandle(emf::NullPen));
   Select(&Dc::Pen, Find({ObjectKey::PenObject, p, {}, {}}));
 }
 
 void EmfRecorder::UseBrush(const Brush& b) {
   if (b.Style == bsClear || (b.Style == bsPattern && (!b.Pattern || b.Pattern->Empty())))
-    return Select(&Dc::Brush, stock(emf::NullBrush));
+    return Select(&Dc::Brush, emf::stockHandle(emf::NullBrush));
   Brush key = b;
   if (key.Style != bsPattern) key.Pattern.reset();
   Select(&Dc::Brush, Find({ObjectKey::BrushObject, {}, key, {}}));
@@ -320,7 +317,7 @@ void EmfRecorder::Embed(const Rect& target, const Metafile& m) {
                           static_cast<float>(target.Top - top * sy)};
   auto start = Begin(emf::ModifyWorldTransform);
   Out.Write(xform, sizeof xform);
-  Out.WriteU32(2);  // MWT_LEFTMULTIPLY
+  Out.WriteU32(emf::MwtLeftMultiply);
   End(start);
 
   // The picture's objects get indices after ours; its own save levels are
@@ -329,7 +326,7 @@ void EmfRecorder::Embed(const Rect& target, const Metafile& m) {
   const std::uint32_t count = std::max<std::uint32_t>(h.Handles, 1);
   m_objects.resize(base + count);
   std::vector<bool> alive(count, false);
-  int depth = 0;
+  std::size_t depth = 0;
   for (const EmfRecord& r : records) {
     std::string bytes(r.Data);
     const auto put = [&](std::size_t off, std::uint32_t v) {
@@ -340,14 +337,15 @@ void EmfRecorder::Embed(const Rect& target, const Metafile& m) {
       case emf::Eof:
         continue;
       case emf::SaveDC:
+        if (depth == emf::kMaxSaveDepth) continue;  // a player would not keep it either
         ++depth;
         break;
       case emf::RestoreDC: {
-        const std::int32_t n = r.I32(8);
-        const int level = n < 0 ? depth + n : n - 1;
-        if (level < 0 || level >= depth) continue;
-        put(8, static_cast<std::uint32_t>(level - depth));
-        depth = level;
+        // Made relative, so the picture returns to its own levels inside ours.
+        const auto level = emf::restoredDepth(r.I32(8), depth);
+        if (!level) continue;
+        put(8, static_cast<std::uint32_t>(-static_cast<std::int64_t>(depth - *level)));
+        depth = *level;
         break;
       }
       case emf::CreatePen: case emf::ExtCreatePen: case emf::CreateBrushIndirect:
@@ -368,7 +366,7 @@ void EmfRecorder::Embed(const Rect& target, const Metafile& m) {
     ++m_records;
     Out.WriteBytes(bytes);
   }
-  for (int i = 0; i < depth; ++i) Simple(emf::RestoreDC, {static_cast<std::uint32_t>(-1)});
+  for (std::size_t i = 0; i < depth; ++i) Simple(emf::RestoreDC, {static_cast<std::uint32_t>(-1)});
   Restore();  // back to our own tools before the picture's objects go
   for (std::uint32_t i = 1; i < count; ++i)
     if (alive[i]) Simple(emf::DeleteObject, {base + i});
@@ -399,9 +397,9 @@ void EmfRecorder::Clip(const Rect& r) {
 
 std::string EmfRecorder::Finish() {
   while (!m_saved.empty()) Restore();
-  Select(&Dc::Pen, stock(emf::BlackPen));
-  Select(&Dc::Brush, stock(emf::WhiteBrush));
-  Select(&Dc::Font, stock(emf::SystemFont));
+  Select(&Dc::Pen, emf::stockHandle(emf::BlackPen));
+  Select(&Dc::Brush, emf::stockHandle(emf::WhiteBrush));
+  Select(&Dc::Font, emf::stockHandle(emf::SystemFont));
   for (std::uint32_t i = 1; i < m_objects.size(); ++i)
     if (m_objects[i]) ReleaseIfUnused(i);
   Simple(emf::Eof, {0, 16, 20});
@@ -577,7 +575,7 @@ void MetafileCanvas::StretchDraw(const Rect& r, const Bitmap& b) {
   out.WriteU32(static_cast<std::uint32_t>(80 + dib.Info.size()));
   out.WriteU32(static_cast<std::uint32_t>(dib.Bits.size()));
   out.WriteU32(0);  // DIB_RGB_COLORS
-  out.WriteU32(kSrcCopy);
+  out.WriteU32(emf::SrcCopy);
   out.WriteI32(r.Width());
   out.WriteI32(r.Height());
   out.WriteBytes(dib.Info);

@@ -22,6 +22,7 @@ struct PenObject {
   std::uint32_t Style = emf::PsSolid;  // PS_ bits
   double Width = 0;                    // logical units; 0 = one device pixel
   QColor Color = Qt::black;
+  std::vector<double> StyleEntries;    // dash and gap lengths of a PS_USERSTYLE pen
 };
 
 struct BrushObject {
@@ -44,8 +45,9 @@ struct DcState {
   QColor TextColor = Qt::black, BkColor = Qt::white;
   std::uint32_t BkMode = emf::Opaque;
   std::uint32_t TextAlign = 0;
-  std::uint32_t StretchMode = 1;
-  std::uint32_t PolyFillMode = 1;  // ALTERNATE
+  std::uint32_t StretchMode = emf::BlackOnWhite;
+  std::uint32_t PolyFillMode = emf::Alternate;
+  std::uint32_t Rop2 = emf::R2CopyPen;
   bool Clockwise = false;          // arc direction
   QPointF Position;
   std::optional<QPainterPath> Clip;  // device pixels of the painter; none = no clip

@@ -1,11 +1,13 @@
 #include "render/emf_player.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 #include <numbers>
 
 #include "graphics/font_metrics.h"
+#include "graphics/emf_rules.h"
 #include "graphics/image_error.h"
 #include "graphics/metafile.h"
 #include "render/dc_state.h"
@@ -16,17 +18,43 @@ namespace bevaro {
 
 namespace {
 
-// Deeper SAVEDC nesting than this only comes from damaged or hostile files.
-constexpr std::size_t kMaxSaveDepth = 4096;
-constexpr std::uint32_t kMaxObjects = 65536;
 // Text taller than this on the device is drawn as outlines (see DrawText).
 constexpr double kMaxCachedGlyphPixels = 2048;
-constexpr std::uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x00000042,
-                        kWhiteness = 0x00FF0062;
 
 QColor colorOf(std::uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
 QRectF rectOf(const Rect& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)); }
+
+/// GDI's dash and gap lengths for a pen, in pen widths (Qt's unit): thin pens
+/// measure them in pixels, geometric pens in multiples of their width. Empty
+/// for a solid line, and for a user style that would draw nothing sensible.
+QList<qreal> dashPattern(const PenObject& pen, bool geometric) {
+  QList<qreal> pattern;
+  switch (pen.Style & emf::PsStyleMask) {
+    case emf::PsDash: pattern = geometric ? QList<qreal>{3, 1} : QList<qreal>{18, 6}; break;
+    case emf::PsDot: pattern = geometric ? QList<qreal>{1, 1} : QList<qreal>{3, 3}; break;
+    case emf::PsDashDot: pattern = geometric ? QList<qreal>{3, 1, 1, 1} : QList<qreal>{9, 6, 3, 6}; break;
+    case emf::PsDashDotDot:
+      pattern = geometric ? QList<qreal>{3, 1, 1, 1, 1, 1} : QList<qreal>{9, 3, 3, 3, 3, 3};
+      break;
+    case emf::PsAlternate: pattern = {1, 1}; break;
+    case emf::PsUserStyle: {
+      const double unit = geometric && pen.Width > 0 ? pen.Width : 1;
+      double total = 0;
+      for (double e : pen.StyleEntries) {
+        pattern.append(e / unit);
+        total += e / unit;
+      }
+      if (pattern.size() % 2) pattern.append(pattern);  // an odd list repeats with dash and gap swapped
+      // Dashes much thinner than the pen would only make the line vanish or
+      // the painter count forever.
+      if (!(total >= 1)) pattern.clear();
+      break;
+    }
+    default: break;
+  }
+  return pattern;
+}
 
 class Player {
  public:
@@ -48,18 +76,25 @@ class Player {
   void DrawText(const EmfRecord& r, bool highlighted);
   void DrawDib(const EmfRecord& r);
   void DrawPoly(const EmfRecord& r);
-  void DrawPolyPoly(const EmfRecord& r);
+  void DrawLine(const QPointF& to);
   void DrawArc(const EmfRecord& r);
   void DrawRegion(const EmfRecord& r);
-  void Shape(const QPainterPath& logical, bool fill, bool stroke);
+  /// Fills and outlines a figure, or adds it to the path being recorded.
+  /// onPixelCentres: a thin outline lights the pixels right of and below its
+  /// points, as GDI does; LineTo places its own.
+  void Shape(const QPainterPath& logical, bool fill, bool stroke, bool onPixelCentres = true);
   void FinishPath(bool fill, bool stroke);
+  bool RecordingPath() const { return m_path && m_recording; }
+  void PathLineTo(const QPointF& logical);
 
+  void SetMapMode(std::uint32_t mode);
   QTransform PageTransform() const;
   QTransform LogicalToDevice() const { return m_dc.World * PageTransform() * m_base; }
   double DevicePixel() const;  // one reference-device pixel in logical units
   QPen MakePen() const;
   QBrush MakeBrush() const;
-  std::vector<QPointF> Points(const EmfRecord& r, std::uint64_t at, std::uint32_t count, bool small) const;
+  /// Applies the mix mode to the tools; false when nothing is to be drawn.
+  bool Mix(QPen& pen, QBrush& brush);
 
   QPainter& m_p;
   std::string_view m_bytes;
@@ -69,8 +104,10 @@ class Player {
   DcState m_dc;
   std::vector<DcState> m_saved;
   std::vector<GdiObject> m_objects;
-  std::optional<QPainterPath> m_path;  // device pixels, while a path bracket is open
-  bool m_pathDone = false;
+  std::optional<QPainterPath> m_path;  // device pixels, from BEGINPATH until it is used
+  bool m_recording = false;            // BEGINPATH seen, ENDPATH not yet
+  bool m_figureOpen = false;           // the path's last figure goes on from the current position
+  bool m_silent = false;               // a skipped record that still moves the current position
 };
 
 Player::Player(QPainter& p, std::string_view bytes, const QRectF& target, const RecordHook& hook)
@@ -80,7 +117,7 @@ Player::Player(QPainter& p, std::string_view bytes, const QRectF& target, const 
   const double sx = right > left ? target.width() / (right - left) : 1.0;
   const double sy = bottom > top ? target.height() / (bottom - top) : 1.0;
   m_base = QTransform(sx, 0, 0, sy, target.left() - left * sx, target.top() - top * sy) * p.transform();
-  m_objects.resize(std::min<std::uint32_t>(std::max<std::uint32_t>(m_header.Handles, 1), kMaxObjects));
+  m_objects.resize(std::min<std::uint32_t>(std::max<std::uint32_t>(m_header.Handles, 1), emf::kMaxObjects));
 }
 
 void Player::Run() {
@@ -95,11 +132,19 @@ void Player::Run() {
                          r.Type == emf::StrokeAndFillPath;
     if (!drawing) {
       Apply(r);
+    } else if (RecordingPath()) {
+      Draw(r, false);  // only builds the path: the record that uses it is the one drawn
     } else {
       RecordAction action = RecordAction::Play;
       if (m_hook) action = m_hook(PlaybackRecord{r, index, static_cast<int>(std::max(1.0, m_dc.Pen.Width)), LogicalToDevice()});
-      if (action != RecordAction::Skip) Draw(r, action == RecordAction::PlayHighlighted);
-      else if (r.Type == emf::LineTo) m_dc.Position = QPointF(r.I32(8), r.I32(12));
+      if (action != RecordAction::Skip) {
+        Draw(r, action == RecordAction::PlayHighlighted);
+      } else {
+        // A skipped record still moves the current position for the next one.
+        m_silent = true;
+        Draw(r, false);
+        m_silent = false;
+      }
     }
     ++index;
   }
@@ -107,28 +152,39 @@ void Player::Run() {
   m_p.restore();
 }
 
+void Player::SetMapMode(std::uint32_t mode) {
+  // The fixed modes set both extents: logical units per millimetre of the
+  // reference device against its pixels, y pointing up. ISOTROPIC starts from
+  // the LOMETRIC extents; ANISOTROPIC keeps the extents of the mode before it.
+  double unitsPerMm = 0;
+  switch (mode) {
+    case emf::MmText: m_dc.WindowExt = m_dc.ViewportExt = QSizeF(1, 1); break;
+    case emf::MmLoMetric: case emf::MmIsotropic: unitsPerMm = 10; break;
+    case emf::MmHiMetric: unitsPerMm = 100; break;
+    case emf::MmLoEnglish: unitsPerMm = 100 / 25.4; break;
+    case emf::MmHiEnglish: unitsPerMm = 1000 / 25.4; break;
+    case emf::MmTwips: unitsPerMm = 1440 / 25.4; break;
+    case emf::MmAnisotropic: break;
+    default: return;  // not a mode: GDI refuses it
+  }
+  if (unitsPerMm > 0) {
+    const bool usable = m_header.Device.Cx > 0 && m_header.Device.Cy > 0 && m_header.Millimeters.Cx > 0 &&
+                        m_header.Millimeters.Cy > 0;
+    const double mmX = usable ? m_header.Millimeters.Cx : 25.4, mmY = usable ? m_header.Millimeters.Cy : 25.4;
+    const double pxX = usable ? m_header.Device.Cx : 96, pxY = usable ? m_header.Device.Cy : 96;
+    m_dc.WindowExt = QSizeF(mmX * unitsPerMm, mmY * unitsPerMm);
+    m_dc.ViewportExt = QSizeF(pxX, -pxY);
+  }
+  m_dc.MapMode = mode;
+}
+
 QTransform Player::PageTransform() const {
-  double sx = 1, sy = 1;
-  const double pxPerMmX = m_header.Millimeters.Cx > 0 ? double(m_header.Device.Cx) / m_header.Millimeters.Cx : 1;
-  const double pxPerMmY = m_header.Millimeters.Cy > 0 ? double(m_header.Device.Cy) / m_header.Millimeters.Cy : 1;
-  switch (m_dc.MapMode) {
-    case emf::MmLoMetric: sx = 0.1 * pxPerMmX, sy = -0.1 * pxPerMmY; break;
-    case emf::MmHiMetric: sx = 0.01 * pxPerMmX, sy = -0.01 * pxPerMmY; break;
-    case emf::MmLoEnglish: sx = 0.254 * pxPerMmX, sy = -0.254 * pxPerMmY; break;
-    case emf::MmHiEnglish: sx = 0.0254 * pxPerMmX, sy = -0.0254 * pxPerMmY; break;
-    case emf::MmTwips: sx = 25.4 / 1440 * pxPerMmX, sy = -25.4 / 1440 * pxPerMmY; break;
-    case emf::MmIsotropic:
-    case emf::MmAnisotropic: {
-      const QSizeF w = m_dc.WindowExt, v = m_dc.ViewportExt;
-      sx = w.width() != 0 ? v.width() / w.width() : 1;
-      sy = w.height() != 0 ? v.height() / w.height() : 1;
-      if (m_dc.MapMode == emf::MmIsotropic) {
-        const double s = std::min(std::abs(sx), std::abs(sy));
-        sx = std::copysign(s, sx), sy = std::copysign(s, sy);
-      }
-      break;
-    }
-    default: break;
+  const QSizeF w = m_dc.WindowExt, v = m_dc.ViewportExt;
+  double sx = v.width() / w.width(), sy = v.height() / w.height();  // extents are never 0
+  if (m_dc.MapMode == emf::MmIsotropic) {
+    // Equal units on both axes: the smaller scale wins, each axis keeps its direction.
+    const double s = std::min(std::abs(sx), std::abs(sy));
+    sx = std::copysign(s, sx), sy = std::copysign(s, sy);
   }
   return QTransform(sx, 0, 0, sy, m_dc.ViewportOrg.x() - m_dc.WindowOrg.x() * sx,
                     m_dc.ViewportOrg.y() - m_dc.WindowOrg.y() * sy);
@@ -147,8 +203,9 @@ QPen Player::MakePen() const {
   QPen q(pen.Color);
   q.setWidthF(pen.Width);  // 0 is Qt's cosmetic one-pixel pen too
   const bool geometric = (pen.Style & emf::PsGeometric) != 0;
+  const bool wide = pen.Width > 1;
   // GDI ends and joins wide pens round unless an extended pen says otherwise.
-  if (geometric || pen.Width > 1) {
+  if (geometric || wide) {
     switch (pen.Style & emf::PsEndCapMask) {
       case emf::PsEndCapSquare: q.setCapStyle(Qt::SquareCap); break;
       case emf::PsEndCapFlat: q.setCapStyle(Qt::FlatCap); break;
@@ -163,13 +220,10 @@ QPen Player::MakePen() const {
     q.setCapStyle(Qt::FlatCap);
     q.setJoinStyle(Qt::MiterJoin);
   }
-  switch (style) {
-    case emf::PsDash: q.setStyle(Qt::DashLine); break;
-    case emf::PsDot: case emf::PsAlternate: q.setStyle(Qt::DotLine); break;
-    case emf::PsDashDot: q.setStyle(Qt::DashDotLine); break;
-    case emf::PsDashDotDot: q.setStyle(Qt::DashDotDotLine); break;
-    default: break;
-  }
+  // A plain pen wider than one unit is always solid.
+  if (wide && !geometric) return q;
+  const QList<qreal> pattern = dashPattern(pen, geometric);
+  if (!pattern.isEmpty()) q.setDashPattern(pattern);
   return q;
 }
 
@@ -239,17 +293,24 @@ void Player::SelectRegion(const EmfRecord& r) {
 
 void Player::CreateObject(const EmfRecord& r) {
   const std::uint32_t index = r.U32(8);
-  if (index == 0 || index >= kMaxObjects) return;
+  if (!emf::isObjectIndex(index)) return;
   if (index >= m_objects.size()) m_objects.resize(index + 1);
   GdiObject& slot = m_objects[index];
   switch (r.Type) {
     case emf::CreatePen:
-      slot = PenObject{r.U32(12), static_cast<double>(std::max(0, r.I32(16))), colorOf(r.U32(24))};
+      slot = PenObject{r.U32(12), static_cast<double>(std::max(0, r.I32(16))), colorOf(r.U32(24)), {}};
       break;
     case emf::ExtCreatePen: {
-      PenObject pen{r.U32(28), static_cast<double>(r.U32(32)), colorOf(r.U32(40))};
+      PenObject pen{r.U32(28), static_cast<double>(r.U32(32)), colorOf(r.U32(40)), {}};
       if (!(pen.Style & emf::PsGeometric)) pen.Width = 0;  // cosmetic pens are one pixel
       if (r.U32(36) == emf::BsNull) pen.Style = emf::PsNull;
+      const std::uint32_t entries = r.U32(48);
+      if ((pen.Style & emf::PsStyleMask) == emf::PsUserStyle) {
+        if (entries <= emf::kMaxStyleEntries && fits(r.Data, 52, 4ull * entries))
+          for (std::uint32_t i = 0; i < entries; ++i) pen.StyleEntries.push_back(r.U32(52 + 4ull * i));
+        else
+          pen.Style &= ~emf::PsStyleMask;  // a style that cannot be read draws solid
+      }
       slot = pen;
       break;
     }
@@ -279,19 +340,12 @@ void Player::CreateObject(const EmfRecord& r) {
 }
 
 void Player::SelectObject(std::uint32_t index) {
-  if (index & emf::kStockFlag) {
-    switch (index & ~emf::kStockFlag) {
-      case emf::WhiteBrush: m_dc.Brush = {emf::BsSolid, Qt::white, 0, {}}; break;
-      case emf::LtGrayBrush: m_dc.Brush = {emf::BsSolid, QColor(192, 192, 192), 0, {}}; break;
-      case emf::GrayBrush: m_dc.Brush = {emf::BsSolid, QColor(128, 128, 128), 0, {}}; break;
-      case emf::DkGrayBrush: m_dc.Brush = {emf::BsSolid, QColor(64, 64, 64), 0, {}}; break;
-      case emf::BlackBrush: m_dc.Brush = {emf::BsSolid, Qt::black, 0, {}}; break;
-      case emf::NullBrush: m_dc.Brush = {emf::BsNull, Qt::white, 0, {}}; break;
-      case emf::WhitePen: m_dc.Pen = {emf::PsSolid, 0, Qt::white}; break;
-      case emf::BlackPen: m_dc.Pen = {emf::PsSolid, 0, Qt::black}; break;
-      case emf::NullPen: m_dc.Pen = {emf::PsNull, 0, Qt::black}; break;
-      case 10: case 11: case 12: case 13: case 14: case 16: case 17: m_dc.Font.reset(); break;
-      default: break;
+  if (const auto stock = emf::stockObject(index)) {
+    switch (stock->Kind) {
+      case emf::StockKind::Pen: m_dc.Pen = {stock->Style, 0, colorOf(stock->Color), {}}; break;
+      case emf::StockKind::Brush: m_dc.Brush = {stock->Style, colorOf(stock->Color), 0, {}}; break;
+      case emf::StockKind::Font: m_dc.Font.reset(); break;
+      case emf::StockKind::Palette: break;
     }
     return;
   }
@@ -303,11 +357,11 @@ void Player::SelectObject(std::uint32_t index) {
 }
 
 void Player::Restore(std::int32_t n) {
-  const std::int64_t level = n < 0 ? static_cast<std::int64_t>(m_saved.size()) + n : n - 1;
-  if (level < 0 || level >= static_cast<std::int64_t>(m_saved.size())) return;
-  const std::optional<QPainterPath> clip = m_saved[level].Clip;
-  m_dc = m_saved[level];
-  m_saved.resize(level);
+  const auto depth = emf::restoredDepth(n, m_saved.size());
+  if (!depth) return;
+  const std::optional<QPainterPath> clip = m_saved[*depth].Clip;
+  m_dc = m_saved[*depth];
+  m_saved.resize(*depth);
   SetClip(clip);
 }
 
@@ -320,39 +374,48 @@ void Player::Apply(const EmfRecord& r) {
     case SetTextAlign: m_dc.TextAlign = r.U32(8); break;
     case SetStretchBltMode: m_dc.StretchMode = r.U32(8); break;
     case SetPolyFillMode: m_dc.PolyFillMode = r.U32(8); break;
-    case SetArcDirection: m_dc.Clockwise = r.U32(8) == 2; break;
-    case SetMapMode: m_dc.MapMode = r.U32(8); break;
+    case SetArcDirection: m_dc.Clockwise = r.U32(8) == emf::Clockwise; break;
+    case SetRop2:
+      if (r.U32(8) >= R2Black && r.U32(8) <= R2White) m_dc.Rop2 = r.U32(8);
+      break;
+    case emf::SetMapMode: SetMapMode(r.U32(8)); break;
     case SetWindowOrgEx: m_dc.WindowOrg = QPointF(r.I32(8), r.I32(12)); break;
     case SetViewportOrgEx: m_dc.ViewportOrg = QPointF(r.I32(8), r.I32(12)); break;
     case SetWindowExtEx:
-      if (m_dc.MapMode == MmIsotropic || m_dc.MapMode == MmAnisotropic) m_dc.WindowExt = QSizeF(r.I32(8), r.I32(12));
-      break;
     case SetViewportExtEx:
-      if (m_dc.MapMode == MmIsotropic || m_dc.MapMode == MmAnisotropic) m_dc.ViewportExt = QSizeF(r.I32(8), r.I32(12));
-      break;
     case ScaleWindowExtEx:
     case ScaleViewportExtEx: {
-      QSizeF& ext = r.Type == ScaleWindowExtEx ? m_dc.WindowExt : m_dc.ViewportExt;
-      const std::int32_t xd = r.I32(12), yd = r.I32(20);
-      if (xd != 0 && yd != 0) ext = QSizeF(ext.width() * r.I32(8) / xd, ext.height() * r.I32(16) / yd);
+      // Only the free modes let extents change, and an extent of 0 is refused.
+      if (m_dc.MapMode != MmIsotropic && m_dc.MapMode != MmAnisotropic) break;
+      const bool window = r.Type == SetWindowExtEx || r.Type == ScaleWindowExtEx;
+      QSizeF ext = window ? m_dc.WindowExt : m_dc.ViewportExt;
+      if (r.Type == SetWindowExtEx || r.Type == SetViewportExtEx) {
+        ext = QSizeF(r.I32(8), r.I32(12));
+      } else {
+        const double xd = r.I32(12), yd = r.I32(20);
+        if (xd == 0 || yd == 0) break;
+        ext = QSizeF(std::trunc(ext.width() * r.I32(8) / xd), std::trunc(ext.height() * r.I32(16) / yd));
+      }
+      if (ext.width() == 0 || ext.height() == 0) break;
+      (window ? m_dc.WindowExt : m_dc.ViewportExt) = ext;
       break;
     }
     case SetWorldTransform:
     case ModifyWorldTransform: {
       const QTransform x(r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28));
-      const std::uint32_t mode = r.Type == SetWorldTransform ? 4 : r.U32(32);
+      const std::uint32_t mode = r.Type == SetWorldTransform ? MwtSet : r.U32(32);
       if (!std::isfinite(x.m11()) || !std::isfinite(x.m12()) || !std::isfinite(x.m21()) ||
           !std::isfinite(x.m22()) || !std::isfinite(x.dx()) || !std::isfinite(x.dy()))
         break;
-      if (mode == 1) m_dc.World = QTransform();
-      else if (mode == 2) m_dc.World = x * m_dc.World;
-      else if (mode == 3) m_dc.World = m_dc.World * x;
-      else if (mode == 4) m_dc.World = x;
+      if (mode == MwtIdentity) m_dc.World = QTransform();
+      else if (mode == MwtLeftMultiply) m_dc.World = x * m_dc.World;
+      else if (mode == MwtRightMultiply) m_dc.World = m_dc.World * x;
+      else if (mode == MwtSet) m_dc.World = x;
       break;
     }
     case MoveToEx:
       m_dc.Position = QPointF(r.I32(8), r.I32(12));
-      if (m_path) m_path->moveTo(LogicalToDevice().map(m_dc.Position));
+      m_figureOpen = false;  // in a path, the next line starts a figure here
       break;
     case SaveDC:
       if (m_saved.size() < kMaxSaveDepth) m_saved.push_back(m_dc);
@@ -369,12 +432,29 @@ void Player::Apply(const EmfRecord& r) {
     case IntersectClipRect: ClipToRect(r.RectAt(8), false); break;
     case ExcludeClipRect: ClipToRect(r.RectAt(8), true); break;
     case ExtSelectClipRgn: SelectRegion(r); break;
-    case BeginPath: m_path = QPainterPath(); m_pathDone = false; break;
-    case EndPath: m_pathDone = true; break;
-    case CloseFigure: if (m_path) m_path->closeSubpath(); break;
-    case AbortPath: m_path.reset(); break;
+    case BeginPath:
+      m_path = QPainterPath();
+      m_recording = true;
+      m_figureOpen = false;
+      break;
+    case EndPath: m_recording = false; break;
+    case CloseFigure:
+      if (RecordingPath() && m_figureOpen) m_path->closeSubpath();
+      m_figureOpen = false;
+      break;
+    case AbortPath: m_path.reset(); m_recording = false; break;
+    case FlattenPath: break;  // curves are drawn as curves either way
+    case WidenPath:
+      if (m_path && !m_recording) {
+        // The outline the pen would draw becomes the path, in device pixels.
+        QPainterPathStroker stroker(MakePen());
+        const QTransform t = LogicalToDevice();
+        stroker.setWidth(std::max(1.0, m_dc.Pen.Width * std::hypot(t.m11(), t.m12())));
+        m_path = stroker.createStroke(*m_path);
+      }
+      break;
     case SelectClipPath:
-      if (m_path) {
+      if (m_path && !m_recording) {
         QPainterPath clip = *m_path;
         clip.setFillRule(m_dc.PolyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
         SetClip(m_dc.Clip && r.U32(8) == RgnAnd ? m_dc.Clip->intersected(clip) : clip);
@@ -385,110 +465,161 @@ void Player::Apply(const EmfRecord& r) {
   }
 }
 
-std::vector<QPointF> Player::Points(const EmfRecord& r, std::uint64_t at, std::uint32_t count, bool small) const {
-  std::vector<QPointF> pts;
-  if (!fits(r.Data, at, std::uint64_t{count} * (small ? 4 : 8))) return pts;
-  pts.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (small) pts.emplace_back(r.I16(at + 4ull * i), r.I16(at + 4ull * i + 2));
-    else pts.emplace_back(r.I32(at + 8ull * i), r.I32(at + 8ull * i + 4));
+bool Player::Mix(QPen& pen, QBrush& brush) {
+  const auto recolour = [&](const QColor& c) {
+    if (pen.style() != Qt::NoPen) pen.setColor(c);
+    if (brush.style() == Qt::NoBrush) return;
+    if (brush.style() == Qt::TexturePattern) brush = QBrush(c);
+    else brush.setColor(c);
+  };
+  switch (m_dc.Rop2) {
+    case emf::R2Nop: return false;
+    case emf::R2Black: recolour(Qt::black); return true;
+    case emf::R2White: recolour(Qt::white); return true;
+    case emf::R2NotCopyPen:
+      if (pen.style() != Qt::NoPen) pen.setColor(QColor(~pen.color().rgb() | 0xFF000000));
+      if (brush.style() != Qt::NoBrush && brush.style() != Qt::TexturePattern)
+        brush.setColor(QColor(~brush.color().rgb() | 0xFF000000));
+      return true;
+    case emf::R2Not:
+      // White drawn as a difference turns every pixel it covers into its inverse.
+      if (!m_p.paintEngine() || !m_p.paintEngine()->hasFeature(QPaintEngine::BlendModes)) return false;
+      recolour(Qt::white);
+      m_p.setCompositionMode(QPainter::CompositionMode_Difference);
+      return true;
+    default:
+      return true;  // the other mixes have no counterpart on every target; copying shows the drawing
   }
-  return pts;
 }
 
-void Player::Shape(const QPainterPath& logical, bool fill, bool stroke) {
+void Player::Shape(const QPainterPath& logical, bool fill, bool stroke, bool onPixelCentres) {
   const QTransform t = LogicalToDevice();
-  if (m_path) {  // inside a path bracket shapes only add to the path
+  if (RecordingPath()) {  // inside a path bracket shapes only add to the path
     m_path->addPath(t.map(logical));
+    m_figureOpen = false;
     return;
   }
+  if (m_silent) return;
+  QPen pen = stroke ? MakePen() : QPen(Qt::NoPen);
+  QBrush brush = fill ? MakeBrush() : QBrush(Qt::NoBrush);
+  if (!Mix(pen, brush)) return;
   m_p.setTransform(t);
-  m_p.setPen(stroke ? MakePen() : QPen(Qt::NoPen));
-  m_p.setBrush(fill ? MakeBrush() : QBrush(Qt::NoBrush));
-  m_p.drawPath(logical);
+  if (brush.style() != Qt::NoBrush) {
+    m_p.setPen(Qt::NoPen);
+    m_p.setBrush(brush);
+    m_p.drawPath(logical);
+  }
+  if (pen.style() != Qt::NoPen) {
+    // A pen of one unit or less lights the pixels right of and below its
+    // points, so it is drawn on their centres: half its width further on.
+    if (onPixelCentres && m_dc.Pen.Width <= 1) {
+      const double half = m_dc.Pen.Width <= 0 ? 0.5 : 0.5 * std::hypot(t.m11(), t.m12()) * m_dc.Pen.Width;
+      m_p.setTransform(t * QTransform::fromTranslate(half, half));
+    }
+    m_p.setPen(pen);
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawPath(logical);
+  }
+  m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void Player::FinishPath(bool fill, bool stroke) {
-  if (!m_path) return;
+  if (!m_path || m_recording) return;
   QPainterPath path = *m_path;
-  path.setFillRule(m_dc.PolyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
   m_path.reset();
+  if (m_silent) return;
+  if (fill && stroke) {
+    // Filling and outlining closes every open figure first.
+    QPainterPath closed;
+    for (const QPolygonF& figure : path.toSubpathPolygons()) {
+      closed.addPolygon(figure);
+      closed.closeSubpath();
+    }
+    path = closed;
+  }
+  path.setFillRule(m_dc.PolyFillMode == emf::Winding ? Qt::WindingFill : Qt::OddEvenFill);
   const QTransform t = LogicalToDevice();
   bool invertible = false;
   const QTransform back = t.inverted(&invertible);
   if (!invertible) return;
-  m_p.setTransform(t);
-  m_p.setPen(stroke ? MakePen() : QPen(Qt::NoPen));
-  m_p.setBrush(fill ? MakeBrush() : QBrush(Qt::NoBrush));
-  m_p.drawPath(back.map(path));
+  // Drawn in logical units, so the pen has its width in the current mapping.
+  Shape(back.map(path), fill, stroke, false);
+}
+
+void Player::PathLineTo(const QPointF& logical) {
+  const QTransform t = LogicalToDevice();
+  if (!m_figureOpen) m_path->moveTo(t.map(m_dc.Position));
+  m_path->lineTo(t.map(logical));
+  m_figureOpen = true;
 }
 
 void Player::DrawPoly(const EmfRecord& r) {
-  using namespace emf;
-  const bool small = r.Type >= PolyBezier16 && r.Type <= PolylineTo16;
-  const std::uint32_t count = r.U32(24);
-  const std::vector<QPointF> pts = Points(r, 28, count, small);
-  if (pts.empty()) return;
-  const std::uint32_t kind = small ? r.Type - PolyBezier16 : 0;
-  const bool bezier = r.Type == PolyBezier || r.Type == PolyBezierTo || kind == 0 || kind == 3;
-  const bool continues = r.Type == PolyBezierTo || r.Type == PolylineTo || (small && (kind == 3 || kind == 4));
-  const bool closed = r.Type == emf::Polygon || r.Type == Polygon16;
-  // One-pixel outlines sit on the pixel centres, as GDI lights them.
-  const double h = m_dc.Pen.Width <= 1 && !m_path ? DevicePixel() / 2 : 0;
-  const QPointF shift(h, h);
-  QPainterPath path;
-  std::size_t i = 0;
-  if (continues) {
-    path.moveTo(m_dc.Position + shift);
-  } else {
-    path.moveTo(pts[0] + shift);
-    i = 1;
-  }
-  if (bezier) {
-    for (; i + 2 < pts.size(); i += 3) path.cubicTo(pts[i] + shift, pts[i + 1] + shift, pts[i + 2] + shift);
-  } else {
-    for (; i < pts.size(); ++i) path.lineTo(pts[i] + shift);
-  }
-  if (continues) m_dc.Position = pts.back();
-  if (closed) path.closeSubpath();
-  path.setFillRule(m_dc.PolyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  if (m_path && continues) {
-    // A path continues from its current point without a new figure.
-    QPainterPath device = LogicalToDevice().map(path);
-    if (m_path->elementCount() > 0) {
-      for (int e = 1; e < device.elementCount(); ++e) {
-        const auto el = device.elementAt(e);
-        if (el.type == QPainterPath::LineToElement) m_path->lineTo(el);
-        else if (el.type == QPainterPath::CurveToElement && e + 2 < device.elementCount()) {
-          m_path->cubicTo(el, device.elementAt(e + 1), device.elementAt(e + 2));
-          e += 2;
-        }
+  const std::optional<EmfPolyShape> shape = emfPolyShape(r.Type);
+  const auto figures = emfPolyFigures(r);
+  if (!shape || !figures) return;
+  const auto at = [](const Point& p) { return QPointF(p.X, p.Y); };
+  if (shape->FromPosition) {
+    const std::vector<Point>& pts = figures->front();
+    if (pts.empty()) return;
+    QPainterPath path(m_dc.Position);
+    // Curves take three points each; points left over draw nothing.
+    const std::size_t usable = shape->Bezier ? pts.size() / 3 * 3 : pts.size();
+    if (RecordingPath()) {
+      const QTransform t = LogicalToDevice();
+      if (!m_figureOpen) m_path->moveTo(t.map(m_dc.Position));
+      for (std::size_t i = 0; i < usable; i += shape->Bezier ? 3 : 1) {
+        if (shape->Bezier) m_path->cubicTo(t.map(at(pts[i])), t.map(at(pts[i + 1])), t.map(at(pts[i + 2])));
+        else m_path->lineTo(t.map(at(pts[i])));
       }
-      return;
+      m_figureOpen = true;
+    } else {
+      for (std::size_t i = 0; i < usable; i += shape->Bezier ? 3 : 1) {
+        if (shape->Bezier) path.cubicTo(at(pts[i]), at(pts[i + 1]), at(pts[i + 2]));
+        else path.lineTo(at(pts[i]));
+      }
+      Shape(path, false, true);
     }
+    if (usable > 0) m_dc.Position = at(pts[usable - 1]);
+    return;
   }
-  Shape(path, closed, true);
+  QPainterPath path;
+  path.setFillRule(m_dc.PolyFillMode == emf::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  for (const std::vector<Point>& pts : *figures) {
+    if (pts.empty()) continue;
+    path.moveTo(at(pts[0]));
+    if (shape->Bezier) {
+      for (std::size_t i = 1; i + 2 < pts.size(); i += 3) path.cubicTo(at(pts[i]), at(pts[i + 1]), at(pts[i + 2]));
+    } else {
+      for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(at(pts[i]));
+    }
+    if (shape->Closed) path.closeSubpath();
+  }
+  Shape(path, shape->Closed, true);
 }
 
-void Player::DrawPolyPoly(const EmfRecord& r) {
-  const bool small = r.Type == emf::PolyPolyline16 || r.Type == emf::PolyPolygon16;
-  const bool closed = r.Type == emf::PolyPolygon || r.Type == emf::PolyPolygon16;
-  const std::uint32_t polys = r.U32(24), total = r.U32(28);
-  if (!fits(r.Data, 32, std::uint64_t{polys} * 4)) return;
-  const std::vector<QPointF> pts = Points(r, 32 + 4ull * polys, total, small);
-  if (pts.size() != total) return;
-  QPainterPath path;
-  path.setFillRule(m_dc.PolyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  std::uint64_t at = 0;
-  for (std::uint32_t k = 0; k < polys; ++k) {
-    const std::uint32_t n = r.U32(32 + 4ull * k);
-    if (n == 0 || at + n > pts.size()) return;
-    path.moveTo(pts[at]);
-    for (std::uint32_t j = 1; j < n; ++j) path.lineTo(pts[at + j]);
-    if (closed) path.closeSubpath();
-    at += n;
+void Player::DrawLine(const QPointF& to) {
+  if (RecordingPath()) {
+    PathLineTo(to);
+    m_dc.Position = to;
+    return;
   }
-  Shape(path, closed, true);
+  // A thin line lights the pixels from its start up to, not including, its
+  // end: it runs on the pixel centres across its direction only.
+  QPointF a = m_dc.Position, b = to;
+  m_dc.Position = to;
+  const QTransform t = LogicalToDevice();
+  const QPointF da = t.map(a), db = t.map(b);
+  const double unit = std::hypot(t.m11(), t.m12());
+  const double half = m_dc.Pen.Width > 1 ? 0 : (m_dc.Pen.Width <= 0 ? 0.5 : 0.5 * unit * m_dc.Pen.Width);
+  QPointF shift(half, half);
+  if (da.y() == db.y()) shift.setX(0);
+  else if (da.x() == db.x()) shift.setY(0);
+  bool invertible = false;
+  const QTransform back = t.inverted(&invertible);
+  if (!invertible) return;
+  QPainterPath path(back.map(da + shift));
+  path.lineTo(back.map(db + shift));
+  Shape(path, false, true, false);
 }
 
 void Player::DrawArc(const EmfRecord& r) {
@@ -531,17 +662,22 @@ void Player::DrawRegion(const EmfRecord& r) {
   const DcState keep = m_dc;
   if (r.Type == emf::FillRgn) {
     const std::uint32_t brush = r.U32(28);
-    if (brush & emf::kStockFlag) SelectObject(brush);
+    const auto stock = emf::stockObject(brush);
+    if (stock && stock->Kind == emf::StockKind::Brush) SelectObject(brush);
     else if (brush < m_objects.size() && std::holds_alternative<BrushObject>(m_objects[brush]))
       m_dc.Brush = std::get<BrushObject>(m_objects[brush]);
   }
   QPainterPath region;
   for (std::uint32_t i = 0; i < count; ++i) region.addRect(rectOf(r.RectAt(at + 32 + 16ull * i)));
-  m_p.setTransform(m_base);  // region rectangles are reference-device pixels
-  m_p.setPen(Qt::NoPen);
-  m_p.setBrush(MakeBrush());
-  m_p.drawPath(region.simplified());
+  QPen pen(Qt::NoPen);
+  QBrush fill = MakeBrush();
   m_dc.Brush = keep.Brush;
+  if (!Mix(pen, fill)) return;
+  m_p.setTransform(m_base);  // region rectangles are reference-device pixels
+  m_p.setPen(pen);
+  m_p.setBrush(fill);
+  m_p.drawPath(region.simplified());
+  m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void Player::DrawDib(const EmfRecord& r) {
@@ -556,7 +692,7 @@ void Player::DrawDib(const EmfRecord& r) {
   } else if (r.Type == emf::SetDIBitsToDevice) {
     if (r.Size() < 76) return;
     xDest = r.I32(24), yDest = r.I32(28), xSrc = r.I32(32), ySrc = r.I32(36), cxSrc = r.I32(40), cySrc = r.I32(44);
-    bmiAt = r.U32(48), bmiSize = r.U32(52), bitsAt = r.U32(56), bitsSize = r.U32(60), rop = kSrcCopy;
+    bmiAt = r.U32(48), bmiSize = r.U32(52), bitsAt = r.U32(56), bitsSize = r.U32(60), rop = SrcCopy;
     cxDest = cxSrc, cyDest = cySrc;
   } else {  // BITBLT and STRETCHBLT
     if (r.Size() < 100) return;
@@ -569,9 +705,9 @@ void Player::DrawDib(const EmfRecord& r) {
   const QRectF dest(xDest, yDest, cxDest, cyDest);
   m_p.setTransform(LogicalToDevice());
   if (bmiSize == 0) {  // no bitmap: a pattern or constant fill of the destination
-    if (rop == kPatCopy) m_p.fillRect(dest.normalized(), MakeBrush());
-    else if (rop == kBlackness) m_p.fillRect(dest.normalized(), Qt::black);
-    else if (rop == kWhiteness) m_p.fillRect(dest.normalized(), Qt::white);
+    if (rop == PatCopy) m_p.fillRect(dest.normalized(), MakeBrush());
+    else if (rop == Blackness) m_p.fillRect(dest.normalized(), Qt::black);
+    else if (rop == Whiteness) m_p.fillRect(dest.normalized(), Qt::white);
     return;
   }
   if (!fits(r.Data, bmiAt, bmiSize) || !fits(r.Data, bitsAt, bitsSize)) return;
@@ -646,6 +782,8 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
   local.rotate(axis - escapement);
   local.scale(ux, uy);
 
+  if (align & emf::TaUpdateCp) m_dc.Position = ref + QPointF(total, 0);
+  if (m_silent) return;
   m_p.save();
   const bool hasRect = !(text->Options & emf::EtoNoRect);
   const QRectF rect = rectOf(text->Rectangle).normalized();
@@ -690,7 +828,6 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
     }
   }
   m_p.restore();
-  if (align & emf::TaUpdateCp) m_dc.Position = ref + QPointF(total, 0);
 }
 
 void Player::Draw(const EmfRecord& r, bool highlighted) {
@@ -704,14 +841,17 @@ void Player::Draw(const EmfRecord& r, bool highlighted) {
       // GDI leaves the right and bottom edge out: the outline of a one-pixel pen
       // runs through the first and last pixel inside the box.
       const double e = DevicePixel();
-      QPainterPath fill;
-      fill.addRect(box.adjusted(0, 0, -e, -e));
-      if (!m_path) Shape(fill, true, false);
-      if ((m_dc.Pen.Style & PsStyleMask) == PsNull && !m_path) return;
-      QPainterPath outline;
-      const double h = m_dc.Pen.Width <= 1 ? e / 2 : 0;
-      outline.addRect(box.adjusted(h, h, -e + h, -e + h));
-      return Shape(outline, m_path.has_value(), true);
+      QPainterPath inside;
+      inside.addRect(box.adjusted(0, 0, -e, -e));
+      if (RecordingPath()) return Shape(inside, true, true);
+      Shape(inside, true, false);
+      if ((m_dc.Pen.Style & PsStyleMask) == PsNull) return;
+      if (m_dc.Pen.Width > 1) {
+        QPainterPath outline;
+        outline.addRect(box);
+        return Shape(outline, false, true);
+      }
+      return Shape(inside, false, true);
     }
     case Ellipse: case RoundRect: case Arc: case ArcTo: case Chord: case Pie:
       return DrawArc(r);
@@ -725,25 +865,10 @@ void Player::Draw(const EmfRecord& r, bool highlighted) {
       m_dc.Position = path.currentPosition();
       return Shape(path, false, true);
     }
-    case LineTo: {
-      const QPointF to(r.I32(8), r.I32(12));
-      const double h = m_dc.Pen.Width <= 1 && !m_path ? DevicePixel() / 2 : 0;
-      // A one-pixel line lights the pixels from its start up to, not including, its end.
-      QPointF a = m_dc.Position, b = to;
-      if (a.y() == b.y()) a.ry() += h, b.ry() += h;
-      else if (a.x() == b.x()) a.rx() += h, b.rx() += h;
-      else a += QPointF(h, h), b += QPointF(h, h);
-      m_dc.Position = to;
-      if (m_path) {
-        m_path->lineTo(LogicalToDevice().map(to));
-        return;
-      }
-      QPainterPath path;
-      path.moveTo(a);
-      path.lineTo(b);
-      return Shape(path, false, true);
-    }
+    case LineTo:
+      return DrawLine(QPointF(r.I32(8), r.I32(12)));
     case SetPixelV: {
+      if (m_silent) return;
       m_p.setTransform(LogicalToDevice());
       const double e = DevicePixel();
       m_p.fillRect(QRectF(r.I32(8), r.I32(12), e, e), colorOf(r.U32(16)));
@@ -751,12 +876,13 @@ void Player::Draw(const EmfRecord& r, bool highlighted) {
     }
     case PolyBezier: case emf::Polygon: case emf::Polyline: case PolyBezierTo: case PolylineTo:
     case PolyBezier16: case Polygon16: case Polyline16: case PolyBezierTo16: case PolylineTo16:
-      return DrawPoly(r);
     case PolyPolyline: case PolyPolygon: case PolyPolyline16: case PolyPolygon16:
-      return DrawPolyPoly(r);
+      return DrawPoly(r);
     case FillRgn: case PaintRgn:
+      if (m_silent) return;
       return DrawRegion(r);
     case BitBlt: case StretchBlt: case emf::StretchDIBits: case SetDIBitsToDevice:
+      if (m_silent) return;
       return DrawDib(r);
     case FillPath: return FinishPath(true, false);
     case StrokePath: return FinishPath(false, true);

@@ -6,6 +6,7 @@ namespace bevaro {
 
 /// Creates a QGuiApplication when none exists yet, on the offscreen platform
 /// unless QT_QPA_PLATFORM names another one. It lives until the program ends.
+/// From then on only Qt's critical and fatal messages reach stderr.
 void ensureGuiApplication();
 
 }  // namespace bevaro

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/stream.h"
 #include "cli/run_program.h"
+#include "graphics/emf_test_builder.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -16,11 +17,19 @@ using bevaro::test::ProgramRun;
 
 ProgramRun bevaro(const std::string& args) { return bevaro::test::runBevaro(args, "QT_QPA_PLATFORM=offscreen "); }
 
-const std::string kFixture = std::string(BEVARO_TEST_DATA) + "/render/shapes.emf";
-
 std::string temp(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("bevaro_render_" + name)).string();
 }
+
+/// A 200 x 151 picture with a filled polygon, written once for the tests.
+const std::string kFixture = [] {
+  const std::string path = temp("shapes.emf");
+  bevaro::writeFileAtomically(path, bevaro::test::EmfBuilder(200, 151)
+                                        .Add(bevaro::emf::SelectObject, {bevaro::emf::kStockFlag | bevaro::emf::BlackBrush})
+                                        .Add(bevaro::emf::Polygon, {10, 10, 99, 49, 3, 10, 10, 100, 10, 100, 50})
+                                        .Bytes());
+  return path;
+}();
 
 /// Width and height from a PNG's header.
 std::pair<int, int> pngSize(const std::string& path) {
@@ -34,8 +43,11 @@ std::pair<int, int> pngSize(const std::string& path) {
 
 TEST(RenderCommand, WritesPngAtTheZoomAndPdf) {
   const std::string png = temp("shapes.png");
-  const ProgramRun r = bevaro("render '" + kFixture + "' -o '" + png + "' --zoom 200");
+  // Without a runtime folder Qt would tell so on stderr; the command says nothing.
+  const ProgramRun r = bevaro::test::runBevaro("render '" + kFixture + "' -o '" + png + "' --zoom 200",
+                                               "env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen ");
   ASSERT_EQ(r.ExitCode, 0) << r.Out;
+  EXPECT_EQ(r.Out, "");
   EXPECT_EQ(pngSize(png), (std::pair<int, int>{400, 302}));  // a 200 x 151 picture at 200 %
   const std::string pdf = temp("shapes.pdf");
   ASSERT_EQ(bevaro("render '" + kFixture + "' -o '" + pdf + "'").ExitCode, 0);
@@ -49,7 +61,7 @@ TEST(RenderCommand, RefusalsAndTheirExitCodes) {
 
   const std::string damaged = temp("damaged.emf");
   std::string bytes = bevaro::readFile(kFixture);
-  bytes.resize(bytes.size() / 2);
+  bytes.resize(bytes.size() - 8);  // the EOF record cut short
   bevaro::writeFileAtomically(damaged, bytes);
   const ProgramRun r = bevaro("render '" + damaged + "' -o '" + temp("damaged.png") + "'");
   EXPECT_EQ(r.ExitCode, 1);

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "graphics/emf_reader.h"
+#include "graphics/emf_rules.h"
+#include "graphics/emf_validation.h"
 #include "graphics/emf_test_builder.h"
 #include "graphics/image_error.h"
 #include "graphics/metafile.h"
@@ -133,13 +138,105 @@ TEST(EmfReader, BoundsOfRecordsWithoutABoundsField) {
                                 .Add(emf::SetPixelV, {5, 6, 0})
                                 .Add(emf::AngleArc, {50, 25, 10, 0, 0})
                                 .Add(emf::SetTextColor, {0})
+                                .Add(emf::AngleArc, {INT32_MAX, INT32_MIN, 0xFFFFFFFF, 0, 0})  // found by fuzzing
                                 .Bytes();
   const auto r = readEmfRecords(bytes);
   EXPECT_EQ(emfDrawingBounds(r[1]), (Rect{10, 20, 30, 40}));
   EXPECT_EQ(emfDrawingBounds(r[2]), (Rect{5, 6, 5, 6}));
   EXPECT_EQ(emfDrawingBounds(r[3]), (Rect{40, 15, 60, 35}));
   EXPECT_FALSE(emfDrawingBounds(r[4]).has_value());
+  EXPECT_EQ(emfDrawingBounds(r[5]), (Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));  // held within integers
 }
+
+TEST(EmfReader, PointRecordsInBothWidths) {
+  const std::string bytes =
+      EmfBuilder(100, 50)
+          .Add(emf::Polygon, {0, 0, 0, 0, 2, -70000, 5, 70000, 6})                        // 32-bit points
+          .Add(emf::Polyline16, {0, 0, 0, 0, 2, test::xy16(-3, 4), test::xy16(32767, -32768)})  // 16-bit points
+          .Add(emf::PolyPolygon16, {0, 0, 0, 0, 2, 3, 1, 2, test::xy16(1, 1), test::xy16(2, 2), test::xy16(3, 3)})
+          .Add(emf::PolyPolyline, {0, 0, 0, 0, 2, 3, 1, 3, 1, 1, 2, 2, 3, 3})  // counts say 1 + 3 of 3 points
+          .Add(emf::Polygon, {0, 0, 0, 0, 3, 1, 1, 2, 2})                      // 3 points promised, 2 there
+          .Bytes();
+  const auto r = readEmfRecords(bytes);
+  using Figures = std::vector<std::vector<Point>>;
+  EXPECT_EQ(emfPolyFigures(r[1]), (Figures{{{-70000, 5}, {70000, 6}}}));
+  EXPECT_EQ(emfPolyFigures(r[2]), (Figures{{{-3, 4}, {32767, -32768}}}));
+  EXPECT_EQ(emfPolyFigures(r[3]), (Figures{{{1, 1}}, {{2, 2}, {3, 3}}}));
+  EXPECT_FALSE(emfPolyFigures(r[4]).has_value());
+  EXPECT_FALSE(emfPolyFigures(r[5]).has_value());
+  EXPECT_TRUE(emfPolyShape(emf::PolyBezierTo16)->FromPosition);
+  EXPECT_FALSE(emfPolyShape(emf::Polyline)->Bezier);  // 32-bit lines are lines
+}
+
+TEST(EmfReader, RestoreLevelsAndStockObjects) {
+  EXPECT_EQ(emf::restoredDepth(-1, 3), 2u);
+  EXPECT_EQ(emf::restoredDepth(1, 3), 0u);   // back to the state the first save kept
+  EXPECT_EQ(emf::restoredDepth(-3, 3), 0u);
+  EXPECT_EQ(emf::restoredDepth(-4, 3), std::nullopt);
+  EXPECT_EQ(emf::restoredDepth(4, 3), std::nullopt);
+  EXPECT_EQ(emf::restoredDepth(0, 3), std::nullopt);
+  EXPECT_EQ(emf::restoredDepth(INT32_MIN, 3), std::nullopt);
+  EXPECT_EQ(emf::stockObject(emf::stockHandle(emf::NullPen))->Style, emf::PsNull);
+  EXPECT_EQ(emf::stockObject(emf::stockHandle(emf::DkGrayBrush))->Color, 0x404040u);
+  EXPECT_EQ(emf::stockObject(emf::stockHandle(emf::DefaultGuiFont))->Kind, emf::StockKind::Font);
+  EXPECT_FALSE(emf::stockObject(emf::kStockFlag | 9).has_value());  // no stock object has number 9
+  EXPECT_FALSE(emf::stockObject(3).has_value());                    // a table index
+}
+
+struct StrictCase {
+  const char* Name;
+  std::function<std::string()> Bytes;
+  const char* Problem;  // the first one found; empty for a sound file
+};
+
+class StrictReading : public testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictReading, FindsWhatTheTolerantReaderPassesOver) {
+  const std::vector<std::string> problems = emfProblems(GetParam().Bytes());
+  if (std::string(GetParam().Problem).empty()) {
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  } else {
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front(), GetParam().Problem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StrictReading,
+    testing::Values(
+        StrictCase{"Sound", [] { return sample(); }, ""},
+        StrictCase{"RecordsMiscounted",
+                   [] {
+                     std::string b = sample();
+                     put32(b, 52, 9);
+                     return b;
+                   },
+                   "Metafile non valido: record all'offset 0: il numero di record dichiarato è errato."},
+        StrictCase{"BytesAfterTheEnd", [] { return sample() + std::string(8, '\0'); },
+                   "Metafile non valido: record all'offset 0: la lunghezza dichiarata non è quella del file."},
+        StrictCase{"ObjectBeyondHandles",
+                   [] { return EmfBuilder(10, 10).Add(emf::CreatePen, {64, 0, 1, 0, 0}).Bytes(); },
+                   "Metafile non valido: record all'offset 88: oggetto fuori dalla tabella."},
+        StrictCase{"SelectedNeverCreated", [] { return EmfBuilder(10, 10).Add(emf::SelectObject, {3}).Bytes(); },
+                   "Metafile non valido: record all'offset 88: oggetto mai creato."},
+        StrictCase{"RestoreWithoutSave", [] { return EmfBuilder(10, 10).Add(emf::RestoreDC, {-1}).Bytes(); },
+                   "Metafile non valido: record all'offset 88: livello salvato inesistente."},
+        StrictCase{"PointsBeyondTheirCount",
+                   [] { return EmfBuilder(10, 10).Add(emf::Polygon, {0, 0, 0, 0, 1, 1, 1, 2, 2}).Bytes(); },
+                   "Metafile non valido: record all'offset 88: punti fuori dal record."},
+        StrictCase{"FixedRecordTooLong", [] { return EmfBuilder(10, 10).Add(emf::SaveDC, {0}).Bytes(); },
+                   "Metafile non valido: record all'offset 88: dimensione errata per il tipo 33."},
+        StrictCase{"BitsShorterThanTheRows",
+                   [] {
+                     return EmfBuilder(10, 10)
+                         .Add(emf::StretchDIBits, {0, 0, 1, 1, 0, 0, 0, 0, 2, 2, 80, 40, 120, 4, 0, emf::SrcCopy, 2, 2,
+                                                   40, 2, 2, 0x00180001, 0, 0, 0, 0, 0, 0, 0})
+                         .Bytes();
+                   },
+                   "Metafile non valido: record all'offset 88: bitmap fuori dal record."},
+        StrictCase{"Refused", [] { return sample().substr(0, 60); },
+                   "Metafile non valido: intestazione troncata."}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace bevaro

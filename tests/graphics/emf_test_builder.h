@@ -3,13 +3,29 @@
 // field so that a test can make exactly the damage it is about.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "graphics/emf_format.h"
 #include "platform/stream.h"
 
 namespace bevaro::test {
+
+/// A 16-bit point as one 32-bit field (x in the low half).
+constexpr std::int64_t xy16(int x, int y) {
+  return static_cast<std::int64_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+/// The fields of EMR_EXTCREATEFONTINDIRECTW after its type and size: index,
+/// LOGFONTW with the em height (negative), escapement and face name.
+inline std::vector<std::int64_t> fontFields(int index, int height, int escapement, std::u16string face) {
+  std::vector<std::int64_t> f{index, height, 0, escapement, escapement, 400,
+                              0x01000000,  // not italic, underlined or struck out; DEFAULT_CHARSET
+                              0};          // default precision, quality and pitch
+  face.resize(32, u'\0');
+  for (std::size_t i = 0; i < 32; i += 2) f.push_back(face[i] | (static_cast<std::int64_t>(face[i + 1]) << 16));
+  return f;
+}
 
 class EmfBuilder {
  public:
@@ -31,7 +47,7 @@ class EmfBuilder {
   }
 
   /// A record of 32-bit fields after its type and size.
-  EmfBuilder& Add(std::uint32_t type, std::initializer_list<std::int64_t> fields) {
+  EmfBuilder& Add(std::uint32_t type, const std::vector<std::int64_t>& fields) {
     m_out.WriteU32(type);
     m_out.WriteU32(static_cast<std::uint32_t>(8 + 4 * fields.size()));
     for (auto f : fields) m_out.WriteU32(static_cast<std::uint32_t>(f));

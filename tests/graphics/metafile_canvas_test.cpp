@@ -219,12 +219,12 @@ TEST(MetafileCanvas, EmbeddedMetafileKeepsItsObjectsApart) {
   }
   for (auto [index, count] : live) EXPECT_EQ(count, 0) << index;
   EXPECT_EQ(recordsOfType(outer, emf::ExtTextOutW).size(), 1u);
-  EXPECT_TRUE(test::acceptedByEmf2Svg(outer, "embedded"));
+  EXPECT_TRUE(test::isSound(outer));
 }
 
-TEST(MetafileCanvas, IndependentReaderAcceptsWhatWeWrite) {
-  EXPECT_TRUE(test::acceptedByEmf2Svg(everyOperation(), "every_operation"));
-  EXPECT_TRUE(test::acceptedByEmf2Svg(record(10, 10, [](Canvas&) {}), "empty_page"));
+TEST(MetafileCanvas, WhatWeWriteIsSound) {
+  EXPECT_TRUE(test::isSound(everyOperation()));
+  EXPECT_TRUE(test::isSound(record(10, 10, [](Canvas&) {})));
 }
 
 TEST(Metafile, StreamRoundTripKeepsBytesAndSize) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <functional>
 
 #include "graphics/emf_test_builder.h"
 #include "render/emf_player.h"
@@ -198,17 +199,80 @@ TEST(EmfPlayer, HugeTextIsDrawnAsOutlines) {
   EXPECT_FALSE(test::inkBox(s).isNull());
 }
 
-class FuzzerFind : public testing::TestWithParam<const char*> {};
+struct FuzzerFind {
+  const char* Name;
+  std::function<std::string()> Bytes;
+};
 
-TEST_P(FuzzerFind, PlaysWithoutHarm) {
-  Metafile m;
-  m.LoadFromFile(std::string(BEVARO_TEST_DATA) + "/render/" + GetParam());
-  EXPECT_FALSE(renderPage(m, 1.0).isNull());
+class FuzzerFinds : public testing::TestWithParam<FuzzerFind> {};
+
+TEST_P(FuzzerFinds, PlayWithoutHarm) {
+  const QImage s = play(GetParam().Bytes(), 50, 50);
+  EXPECT_EQ(s.pixel(45, 45), White);  // what follows the damage is still played
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, FuzzerFind,
-                         testing::Values("squeezed_text.emf",        // a mapping 100 times wider than tall
-                                         "lying_source_rect.emf"));  // a bitmap source rectangle near 2^31
+constexpr std::int64_t kMax = 0x7FFFFFFF, kMin = -0x7FFFFFFFll - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, FuzzerFinds,
+    testing::Values(
+        // A mapping a hundred times wider than tall squeezes text flat.
+        FuzzerFind{"SqueezedText", [] {
+                     return EmfBuilder(50, 50)
+                         .Add(emf::SetMapMode, {emf::MmAnisotropic})
+                         .Add(emf::SetWindowExtEx, {1, 100})
+                         .Add(emf::SetViewportExtEx, {100, 1})
+                         .Add(emf::ExtCreateFontIndirectW, test::fontFields(1, -20, 0, u"Arial"))
+                         .Add(emf::SelectObject, {1})
+                         .Add(emf::ExtTextOutW, {0, 0, -1, -1, 1, 0, 0, 0, 0, 2, 76, 0, 0, 0, -1, -1, 80, 0x00420041, 5, 5})
+                         .Bytes();
+                   }},
+        // A bitmap whose source rectangle lies near 2^31.
+        FuzzerFind{"LyingSourceRect", [] {
+                     return EmfBuilder(50, 50)
+                         .Add(emf::StretchDIBits, {0, 0, 9, 9, 0, 0, kMax - 1, kMax - 1, kMax, kMax, 80, 40, 120, 4, 0,
+                                                   emf::SrcCopy, 10, 10, 40, 1, 1, 0x00180001, 0, 4, 0, 0, 0, 0, 0})
+                         .Bytes();
+                   }},
+        // Rectangles and ellipses whose corners lie at the integer limits.
+        FuzzerFind{"RectangleAtTheLimits", [] {
+                     return EmfBuilder(50, 50)
+                         .Add(emf::Rectangle, {kMin, kMin, kMax, 40})
+                         .Add(emf::Ellipse, {kMax, kMax, kMin, kMin})
+                         .Add(emf::IntersectClipRect, {kMin, kMin, kMax, kMax})
+                         .Bytes();
+                   }},
+        // An arc with a radius near 2^32 around a centre near the limits.
+        FuzzerFind{"AbsurdArcRadius", [] {
+                     return EmfBuilder(50, 50).Add(emf::AngleArc, {kMax, kMin, 0xFFFFFFFF, 0, 0x43B40000}).Bytes();
+                   }},
+        // User-styled dashes far shorter than the pen is wide, and too many of them.
+        FuzzerFind{"NeedleDashes", [] {
+                     return EmfBuilder(50, 50)
+                         .Add(emf::ExtCreatePen, {1, 0, 0, 0, 0, emf::PsGeometric | emf::PsUserStyle, 1000000, 0, 0, 0, 2, 1, 1})
+                         .Add(emf::ExtCreatePen, {2, 0, 0, 0, 0, emf::PsGeometric | emf::PsUserStyle, 4, 0, 0, 0, kMax, 1, 1})
+                         .Add(emf::SelectObject, {1})
+                         .Add(emf::Polyline, {0, 0, 40, 40, 2, 0, 0, 40, 40})
+                         .Add(emf::SelectObject, {2})
+                         .Add(emf::Polyline, {0, 0, 40, 40, 2, 0, 0, 40, 40})
+                         .Bytes();
+                   }},
+        // Path records out of order: fill without a path, a figure closed twice, a path never ended.
+        FuzzerFind{"PathsOutOfOrder", [] {
+                     return EmfBuilder(50, 50)
+                         .Add(emf::FillPath, {})
+                         .Add(emf::CloseFigure, {})
+                         .Add(emf::BeginPath, {})
+                         .Add(emf::CloseFigure, {})
+                         .Add(emf::CloseFigure, {})
+                         .Add(emf::WidenPath, {})
+                         .Add(emf::PolylineTo16, {0, 0, 0, 0, 1, test::xy16(10, 10)})
+                         .Add(emf::StrokeAndFillPath, {})
+                         .Add(emf::BeginPath, {})
+                         .Add(emf::LineTo, {40, 40})
+                         .Bytes();
+                   }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(EmfPlayer, DeepSaveNestingIsBounded) {
   EmfBuilder b(20, 20);
