@@ -1,5 +1,6 @@
 #include "render/page_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 

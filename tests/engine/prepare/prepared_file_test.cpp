@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/prepare/page_texts.h"
@@ -110,7 +112,7 @@ TEST_F(PreparedFileTest, AHalfScalePageIsCustomPaperOfHalfTheSizeWithTheFullDraw
 TEST_F(PreparedFileTest, APrintScaleThatGivesNoPaperIsRefused) {
   TbvPage page;
   TbvReport r;
-  for (const auto& [sx, sy] : {std::pair{0, 100}, {100, -50}, {2000000000, 100}}) {
+  for (const auto& [sx, sy] : std::vector<std::pair<int, int>>{{0, 100}, {100, -50}, {2000000000, 100}}) {
     page.ScaleX = sx, page.ScaleY = sy;
     EXPECT_EQ(messageOf<Error>([&] { r.EMFPages.AddPage(page); }),
               "Scala di stampa non valida: " + std::to_string(sx) + "% x " + std::to_string(sy) + "%.");
