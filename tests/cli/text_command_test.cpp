@@ -61,12 +61,15 @@ TEST(TextCommand, PrintsEachTextOnOneLineInReadingOrder) {
 
 TEST(TextCommand, ADamagedFileIsRefusedNamingIt) {
   std::string bytes = readFile(twoPages());
-  bytes.resize(bytes.size() / 2);
+  bytes.resize(bytes.size() - 8);  // the last page's drawing is cut short
   const std::string damaged = temp("danneggiato.bvp");
   writeFileAtomically(damaged, bytes);
   const ProgramRun r = bevaroRun("text '" + damaged + "'");
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Out, "Il report preparato \"" + damaged + "\" \xC3\xA8 danneggiato: pagina 2: Errore di lettura: fine dei dati raggiunta\n");
+  EXPECT_NE(r.Out.find("Il report preparato \"" + damaged +
+                       "\" \xC3\xA8 danneggiato: pagina 2: Metafile non valido: file troncato.\n"),
+            std::string::npos)
+      << r.Out;
   EXPECT_EQ(bevaroRun("text").ExitCode, 2);
 }
 

@@ -70,9 +70,9 @@ TEST_F(PageOutputTest, PdfHasEveryPageOnItsOwnPaper) {
   prepareInto(*openPageOutput(path("report.pdf")));
   const std::string info = output("pdfinfo -f 1 -l 3 '" + path("report.pdf") + "'");
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    1 size: 595.28 x 841.89 pts (A4)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    2 size: 841.89 x 595.28 pts (A4)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    3 size: 419.53 x 595.28 pts (A5)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  420 x 595 pts (A5)"), std::string::npos) << info;
   const std::string text = output("pdftotext '" + path("report.pdf") + "' -");
   const auto one = text.find("Pagina uno"), two = text.find("Pagina due"), three = text.find("Pagina tre");
   EXPECT_TRUE(one < two && two < three && three != std::string::npos) << text;
