@@ -8,6 +8,7 @@
 #include "engine/pages.h"
 #include "engine/prepare/prepared_file.h"
 #include "engine/prepare/prepared_pages_messages.h"
+#include "engine/report_messages.h"
 #include "graphics/metafile_canvas.h"
 #include "platform/errors.h"
 
@@ -58,6 +59,11 @@ void releaseDrawing(Metafile& m) {
 }  // namespace
 
 TbvEMFPages::~TbvEMFPages() { Clear(); }
+
+TbvEMFPage& TbvEMFPages::Pages(int index) const {
+  if (index < 0 || index >= Count()) throw Error(msg::listIndexOutOfBounds(index));
+  return *m_pages[index];
+}
 
 void TbvEMFPages::Clear() {
   for (auto& p : m_pages)

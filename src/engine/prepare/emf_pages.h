@@ -51,7 +51,8 @@ class TbvEMFPages {
   TbvEMFPages& operator=(const TbvEMFPages&) = delete;
 
   int Count() const { return static_cast<int>(m_pages.size()); }
-  TbvEMFPage& Pages(int index) const { return *m_pages.at(index); }
+  /// The page at index; throws Error for an index outside the list.
+  TbvEMFPage& Pages(int index) const;
   /// Frees every page.
   void Clear();
 
