@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "graphics/metafile.h"
 #include "engine/prepare/prepared_file.h"
+#include "graphics/metafile.h"
 #include "render/page_export.h"
 #include "render/page_output.h"
 
@@ -62,7 +62,8 @@ bool isPreparedReport(const std::string& path) { return lowerExtension(path) == 
 /// A prepared report goes page by page to the output, as a preparation would write it.
 int renderPreparedReport(const RenderOptions& o, bool pageChosen) {
   const auto output = openPageOutput(o.Output, {pageChosen ? o.Page : 0, o.Zoom / 100});
-  readPreparedFile(o.Input, [&](int index, const TbvEMFPage& page) { output->PageFinished(index, page); });
+  readPreparedFile(o.Input,
+                   [&](int index, const TbvEMFPage& page) { output->PageFinished(index, page); });
   output->Finish();
   return ExitOk;
 }
@@ -85,7 +86,9 @@ int run(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {"render", "render FILE.bvp|FILE.emf -o OUT.pdf|.png|.svg|.emf|.txt|.bvp [--page N] [--zoom PERCENTO]", run}};
+    {"render",
+     "render FILE.bvp|FILE.emf -o OUT.pdf|.png|.svg|.emf|.txt|.bvp [--page N] [--zoom PERCENTO]",
+     run}};
 
 }  // namespace
 

@@ -20,7 +20,8 @@ int run(const std::vector<std::string>& args) {
   if (args.size() > 1) throw UsageError{"un solo file da leggere"};
   if (!args[0].empty() && args[0][0] == '-') throw UsageError{"opzione sconosciuta: " + args[0]};
   readPreparedFile(args[0], [](int index, const TbvEMFPage& page) {
-    for (const CollectedText& t : collectPageTexts(page.Metafile)) std::cout << toUtf8(textLine(index + 1, t)) << '\n';
+    for (const CollectedText& t : collectPageTexts(page.Metafile))
+      std::cout << toUtf8(textLine(index + 1, t)) << '\n';
   });
   return ExitOk;
 }

@@ -18,7 +18,8 @@ std::string unsupportedPageFormat(const std::string& path) {
 }
 
 std::string unsupportedOutputFormat(const std::string& path) {
-  return "Formato di uscita non supportato: " + fromUtf8(path) + " (usare .bvp, .pdf, .png, .svg, .emf o .txt).";
+  return "Formato di uscita non supportato: " + fromUtf8(path) +
+         " (usare .bvp, .pdf, .png, .svg, .emf o .txt).";
 }
 
 std::string noPagesToWrite() { return "Nessuna pagina da scrivere."; }

@@ -1,10 +1,11 @@
 #include "platform/stream.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/messages.h"
 
@@ -105,7 +106,8 @@ void MemoryStream::Seek(std::int64_t position) {
 
 FileStream::FileStream(const std::string& path, Mode mode) : FileStream(path, mode, path) {}
 
-FileStream::FileStream(const std::string& path, Mode mode, const std::string& shownName) : m_path(shownName) {
+FileStream::FileStream(const std::string& path, Mode mode, const std::string& shownName)
+    : m_path(shownName) {
   const char* how = mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "r+b";
   m_file.reset(std::fopen(path.c_str(), how));
   if (!m_file) throw StreamError(msg::cannotOpenFile(m_path, systemReason()));
@@ -150,7 +152,8 @@ std::string readFile(const std::string& path) {
 
 namespace {
 
-// Unique per process and call, so that threads writing beside the same target never share a temporary file.
+// Unique per process and call, so that threads writing beside the same target never share a
+// temporary file.
 std::string temporaryNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);

@@ -121,8 +121,10 @@ PdfDocument::~PdfDocument() {
 void PdfDocument::AddPage(const Metafile& page, QSizeF points) {
   const QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
   m_writer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  if (m_pages++ == 0) m_painter.begin(m_writer.get());
-  else m_writer->newPage();
+  if (m_pages++ == 0)
+    m_painter.begin(m_writer.get());
+  else
+    m_writer->newPage();
   playMetafile(m_painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
   checkWrites();
 }
@@ -140,7 +142,8 @@ void exportPages(const std::vector<const Metafile*>& pages, const std::string& p
   AtomicFileStream file(path);
   if (format == PageFormat::Pdf) {
     PdfDocument pdf(file);
-    for (const Metafile* page : pages) pdf.AddPage(*page, QSizeF(page->Width(), page->Height()) * (72.0 / 96));
+    for (const Metafile* page : pages)
+      pdf.AddPage(*page, QSizeF(page->Width(), page->Height()) * (72.0 / 96));
     pdf.Finish();
   } else {
     file.WriteBytes(pageFileBytes(*pages.front(), format, zoom));

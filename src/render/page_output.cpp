@@ -25,13 +25,16 @@ QSizeF paperPoints(const TbvEMFPage& page) {
   const QSizeF paper(page.PaperWidth * 72.0 / 254, page.PaperHeight * 72.0 / 254);
   const auto usable = [](double v) { return v >= 1 && v <= kLargestPdfPagePoints; };
   if (usable(paper.width()) && usable(paper.height())) return paper;
-  return QSizeF(std::max(1, page.Metafile.Width()), std::max(1, page.Metafile.Height())) * (72.0 / 96);
+  return QSizeF(std::max(1, page.Metafile.Width()), std::max(1, page.Metafile.Height())) *
+         (72.0 / 96);
 }
 
 class PdfSink : public PageSink {
  public:
   explicit PdfSink(const std::string& path) : m_file(path), m_pdf(m_file) {}
-  void PageFinished(int, const TbvEMFPage& page) override { m_pdf.AddPage(page.Metafile, paperPoints(page)); }
+  void PageFinished(int, const TbvEMFPage& page) override {
+    m_pdf.AddPage(page.Metafile, paperPoints(page));
+  }
   void Finish() override {
     if (m_pdf.PageCount() == 0) throw Error(msg::noPagesToWrite());
     m_pdf.Finish();
@@ -53,11 +56,18 @@ class PictureFilesSink : public PageSink {
       : m_path(path), m_format(format), m_zoom(zoom), m_numbered(numbered) {}
 
   void PageFinished(int index, const TbvEMFPage& page) override {
-    auto file = std::make_unique<AtomicFileStream>(m_numbered ? numberedPageFile(m_path, index + 1) : m_path);
+    auto file = std::make_unique<AtomicFileStream>(m_numbered ? numberedPageFile(m_path, index + 1)
+                                                              : m_path);
     switch (m_format) {
-      case PictureFormat::Png: file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Png, m_zoom)); break;
-      case PictureFormat::Svg: file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Svg, m_zoom)); break;
-      case PictureFormat::Emf: page.Metafile.SaveToStream(*file); break;
+      case PictureFormat::Png:
+        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Png, m_zoom));
+        break;
+      case PictureFormat::Svg:
+        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Svg, m_zoom));
+        break;
+      case PictureFormat::Emf:
+        page.Metafile.SaveToStream(*file);
+        break;
     }
     file->Close();  // a report of many pages must not hold a file open for each
     m_files.push_back(std::move(file));
@@ -82,16 +92,21 @@ std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptio
   if (ext == "bvp") return std::make_unique<PreparedFileSink>(path);
   if (ext == "pdf") return std::make_unique<PdfSink>(path);
   if (ext == "txt")
-    return std::make_unique<ExportFilterSink>(path, [](Stream& out) { return std::make_unique<TextLinesFilter>(out); });
-  if (ext == "png") return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered);
-  if (ext == "svg") return std::make_unique<PictureFilesSink>(path, PictureFormat::Svg, o.Zoom, numbered);
-  if (ext == "emf") return std::make_unique<PictureFilesSink>(path, PictureFormat::Emf, o.Zoom, numbered);
+    return std::make_unique<ExportFilterSink>(
+        path, [](Stream& out) { return std::make_unique<TextLinesFilter>(out); });
+  if (ext == "png")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered);
+  if (ext == "svg")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Svg, o.Zoom, numbered);
+  if (ext == "emf")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Emf, o.Zoom, numbered);
   throw Error(msg::unsupportedOutputFormat(path));
 }
 
 }  // namespace
 
-std::unique_ptr<PageSink> openPageOutput(const std::string& path, const PageOutputOptions& options) {
+std::unique_ptr<PageSink> openPageOutput(const std::string& path,
+                                         const PageOutputOptions& options) {
   auto sink = sinkFor(path, options);
   if (options.Page == 0) return sink;
   return std::make_unique<SinglePageSink>(std::move(sink), options.Page);

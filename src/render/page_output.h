@@ -22,7 +22,8 @@ struct PageOutputOptions {
 /// a chosen page, that page to path itself; ".txt" one line per text (textLine).
 /// Nothing is written or changed until Finish. Throws Error for another
 /// extension and StreamError when the file cannot be created.
-std::unique_ptr<PageSink> openPageOutput(const std::string& path, const PageOutputOptions& options = {});
+std::unique_ptr<PageSink> openPageOutput(const std::string& path,
+                                         const PageOutputOptions& options = {});
 
 /// The name of page number (1-based) in a numbered series: OUT-0001.png for OUT.png.
 std::string numberedPageFile(const std::string& path, int number);

@@ -18,7 +18,9 @@ namespace {
 
 using test::ProgramRun;
 
-ProgramRun bevaroRun(const std::string& args) { return test::runBevaro(args, "QT_QPA_PLATFORM=offscreen "); }
+ProgramRun bevaroRun(const std::string& args) {
+  return test::runBevaro(args, "QT_QPA_PLATFORM=offscreen ");
+}
 
 std::string shell(const std::string& command) {
   std::string out;
@@ -40,7 +42,8 @@ const std::string& twoPages() {
     TbvReport r;
     TbvPage page;
     test::setPaper(page, 9);
-    test::addPageWithTexts(r.EMFPages, page, {{300, 200, "Totale \x80 1.234,50"}, {100, 100, "Fattura 12"}});
+    test::addPageWithTexts(r.EMFPages, page,
+                           {{300, 200, "Totale \x80 1.234,50"}, {100, 100, "Fattura 12"}});
     test::setPaper(page, 9, 1);
     test::addPageWithTexts(r.EMFPages, page, {{40, 40, "Riepilogo"}});
     const std::string p = temp("due_pagine.bvp");
@@ -55,7 +58,8 @@ TEST(TextCommand, PrintsEachTextOnOneLineInReadingOrder) {
   ASSERT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
             "1\t100\t100\tArial\t-13\t-\t#000000\tFattura 12\n"
-            "1\t300\t200\tArial\t-13\t-\t#000000\tTotale \xE2\x82\xAC 1.234,50\n"  // the euro sign in UTF-8
+            "1\t300\t200\tArial\t-13\t-\t#000000\tTotale \xE2\x82\xAC 1.234,50\n"  // the euro sign
+                                                                                   // in UTF-8
             "2\t40\t40\tArial\t-13\t-\t#000000\tRiepilogo\n");
 }
 
@@ -88,7 +92,8 @@ TEST(RenderCommand, PlaysAPreparedReportIntoOnePdfOrNumberedPictures) {
   const std::string chosen = temp("scelta.png");
   ASSERT_EQ(bevaroRun("render '" + twoPages() + "' -o '" + chosen + "' --page 2").ExitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(chosen));
-  const ProgramRun missing = bevaroRun("render '" + twoPages() + "' -o '" + temp("nessuna.png") + "' --page 3");
+  const ProgramRun missing =
+      bevaroRun("render '" + twoPages() + "' -o '" + temp("nessuna.png") + "' --page 3");
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Out, "La pagina 3 non esiste: il report ha 2 pagine.\n");
   EXPECT_FALSE(std::filesystem::exists(temp("nessuna.png")));

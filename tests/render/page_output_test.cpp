@@ -2,6 +2,8 @@
 // one PDF on each page's paper, numbered pictures or one chosen page, the
 // texts, and nothing changed when the job is abandoned or fails.
 
+#include "render/page_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,7 +17,6 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "platform/text.h"
-#include "render/page_output.h"
 #include "support/prepared_pages.h"
 
 namespace bevaro {
@@ -43,7 +44,8 @@ class PageOutputTest : public testing::Test {
   std::string path(const std::string& name) const { return (m_dir / name).string(); }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(m_dir))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -74,14 +76,17 @@ TEST_F(PageOutputTest, PdfHasEveryPageOnItsOwnPaper) {
   EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 size:  420 x 595 pts (A5)"), std::string::npos) << info;
   const std::string text = output("pdftotext '" + path("report.pdf") + "' -");
-  const auto one = text.find("Pagina uno"), two = text.find("Pagina due"), three = text.find("Pagina tre");
+  const auto one = text.find("Pagina uno"), two = text.find("Pagina due"),
+             three = text.find("Pagina tre");
   EXPECT_TRUE(one < two && two < three && three != std::string::npos) << text;
 }
 
 TEST_F(PageOutputTest, PicturesAreNumberedOrOnlyTheChosenPageIsWritten) {
   prepareInto(*openPageOutput(path("pagina.png"), {0, 0.5}));
-  EXPECT_EQ(files(), (std::vector<std::string>{"pagina-0001.png", "pagina-0002.png", "pagina-0003.png"}));
-  EXPECT_EQ(QImage(QString::fromStdString(path("pagina-0002.png"))).size(), QSize(561, 397));  // landscape at 50 %
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"pagina-0001.png", "pagina-0002.png", "pagina-0003.png"}));
+  EXPECT_EQ(QImage(QString::fromStdString(path("pagina-0002.png"))).size(),
+            QSize(561, 397));  // landscape at 50 %
 
   prepareInto(*openPageOutput(path("scelta.png"), {2, 1.0}));
   EXPECT_EQ(QImage(QString::fromStdString(path("scelta.png"))).size(), QSize(1122, 793));
@@ -108,7 +113,9 @@ TEST_F(PageOutputTest, AnAbandonedOrFailedOutputChangesNoFile) {
     writeFileAtomically(path(name), "vecchio");
   for (const char* name : {"vecchio.pdf", "vecchio.png", "vecchio.bvp", "vecchio.txt"})
     prepareInto(*openPageOutput(path(name)), false);
-  EXPECT_EQ(messageOf<Error>([&] { prepareInto(*openPageOutput(path("vecchio.pdf"), {5, 1.0})); }),
+  EXPECT_EQ(messageOf<Error>([&] {
+              prepareInto(*openPageOutput(path("vecchio.pdf"), {5, 1.0}));
+            }),
             "La pagina 5 non esiste: il report ha 3 pagine.");
   for (const char* name : {"vecchio.pdf", "vecchio-0001.png", "vecchio.bvp", "vecchio.txt"})
     EXPECT_EQ(readFile(path(name)), "vecchio") << name;

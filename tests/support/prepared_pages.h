@@ -27,7 +27,8 @@ inline void setPaper(TbvPage& page, int code, int orientation = 0, int width = 0
 }
 
 /// Opens a page for the template page and writes the texts in Arial 10 on it; it stays open.
-inline int openPageWithTexts(TbvEMFPages& pages, const TbvPage& page, const std::vector<PageText>& texts) {
+inline int openPageWithTexts(TbvEMFPages& pages, const TbvPage& page,
+                             const std::vector<PageText>& texts) {
   pages.AddPage(page);
   Canvas& c = *engine().CurCanvas;
   c.Brush.Style = bsClear;
@@ -37,7 +38,8 @@ inline int openPageWithTexts(TbvEMFPages& pages, const TbvPage& page, const std:
 }
 
 /// The same, closed.
-inline TbvEMFPage& addPageWithTexts(TbvEMFPages& pages, const TbvPage& page, const std::vector<PageText>& texts) {
+inline TbvEMFPage& addPageWithTexts(TbvEMFPages& pages, const TbvPage& page,
+                                    const std::vector<PageText>& texts) {
   const int index = openPageWithTexts(pages, page, texts);
   pages.ClosePage(index);
   return pages.Pages(index);

@@ -25,7 +25,9 @@ std::optional<int> roundedSize(double v) {
 // A page record made from a template page: the print scale shrinks or enlarges
 // the paper, while the drawing keeps the template page's own coordinates.
 std::unique_ptr<TbvEMFPage> scaledPage(const TbvPage& page) {
-  const auto refuse = [&]() -> Error { return Error(msg::invalidPrintScale(page.ScaleX, page.ScaleY)); };
+  const auto refuse = [&]() -> Error {
+    return Error(msg::invalidPrintScale(page.ScaleX, page.ScaleY));
+  };
   if (page.ScaleX <= 0 || page.ScaleY <= 0) throw refuse();
   const double sx = 100.0 / page.ScaleX, sy = 100.0 / page.ScaleY;
   const auto size = [&](double v) {
@@ -44,7 +46,8 @@ std::unique_ptr<TbvEMFPage> scaledPage(const TbvPage& page) {
   p->PageMetrics.PrintWidthPx = size(page.PageMetrics.PrintWidthPx / sx);
   p->PageMetrics.PageHeightPx = size(page.PageMetrics.PageHeightPx / sy);
   p->PageMetrics.PrintHeightPx = size(page.PageMetrics.PrintHeightPx / sy);
-  p->Metafile.SetSize(size(sx * p->PageMetrics.PageWidthPx), size(sy * p->PageMetrics.PageHeightPx));
+  p->Metafile.SetSize(size(sx * p->PageMetrics.PageWidthPx),
+                      size(sy * p->PageMetrics.PageHeightPx));
   return p;
 }
 

@@ -15,7 +15,9 @@ std::vector<ExportFilterClass>& registry() {
 
 const std::vector<ExportFilterClass>& ExportFilterRegistry() { return registry(); }
 
-void RegisterExportFilter(ExportFilterClass filterClass) { registry().push_back(std::move(filterClass)); }
+void RegisterExportFilter(ExportFilterClass filterClass) {
+  registry().push_back(std::move(filterClass));
+}
 
 void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page) {
   const auto texts = collectPageTexts(page.Metafile);
@@ -24,7 +26,8 @@ void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page) {
   filter.EndPage();
 }
 
-void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter, const std::function<bool(int done)>& carryOn) {
+void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter,
+                 const std::function<bool(int done)>& carryOn) {
   for (int i = 0; i < pages.Count(); ++i) {
     exportPageTexts(filter, pages.Pages(i));
     if (carryOn && !carryOn(i + 1)) break;
@@ -32,13 +35,18 @@ void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter, const std::f
   filter.EndDocument();
 }
 
-void TextLinesFilter::Text(const CollectedText& text) { Out.WriteBytes(toUtf8(textLine(m_page, text)) + "\n"); }
+void TextLinesFilter::Text(const CollectedText& text) {
+  Out.WriteBytes(toUtf8(textLine(m_page, text)) + "\n");
+}
 
-ExportFilterSink::ExportFilterSink(const std::string& fileName,
-                                   const std::function<std::unique_ptr<TbvExportFilter>(Stream& out)>& create)
+ExportFilterSink::ExportFilterSink(
+    const std::string& fileName,
+    const std::function<std::unique_ptr<TbvExportFilter>(Stream& out)>& create)
     : m_file(fileName), m_filter(create(m_file)) {}
 
-void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) { exportPageTexts(*m_filter, page); }
+void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) {
+  exportPageTexts(*m_filter, page);
+}
 
 void ExportFilterSink::Finish() {
   m_filter->EndDocument();

@@ -49,7 +49,8 @@ void RegisterExportFilter(ExportFilterClass filterClass);
 void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page);
 /// Exports every page, then ends the document. carryOn is asked after each page
 /// (with the pages done) and stops the export when it says false.
-void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter, const std::function<bool(int done)>& carryOn);
+void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter,
+                 const std::function<bool(int done)>& carryOn);
 
 /// Writes each text as one line (textLine, in UTF-8) with the page number.
 class TextLinesFilter : public TbvExportFilter {

@@ -14,7 +14,8 @@ void SinglePageSink::PageFinished(int index, const TbvEMFPage& page) {
 }
 
 void SinglePageSink::Finish() {
-  if (m_pageNumber < 1 || m_pageNumber > m_seen) throw Error(msg::pageDoesNotExist(m_pageNumber, m_seen));
+  if (m_pageNumber < 1 || m_pageNumber > m_seen)
+    throw Error(msg::pageDoesNotExist(m_pageNumber, m_seen));
   m_inner->Finish();
 }
 

@@ -60,10 +60,11 @@ std::string textLine(int pageNumber, const CollectedText& t) {
   std::snprintf(colour, sizeof colour, "#%02X%02X%02X", redOf(t.TextColor), greenOf(t.TextColor),
                 blueOf(t.TextColor));
   std::string text = t.Text;
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-  return std::to_string(pageNumber) + '\t' + std::to_string(t.X) + '\t' + std::to_string(t.Y) + '\t' +
-         t.FontName + '\t' + std::to_string(t.FontHeight) + '\t' + styleLetters(t.FontStyle) + '\t' + colour +
-         '\t' + text;
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  return std::to_string(pageNumber) + '\t' + std::to_string(t.X) + '\t' + std::to_string(t.Y) +
+         '\t' + t.FontName + '\t' + std::to_string(t.FontHeight) + '\t' +
+         styleLetters(t.FontStyle) + '\t' + colour + '\t' + text;
 }
 
 }  // namespace bevaro

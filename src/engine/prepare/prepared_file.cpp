@@ -74,7 +74,8 @@ std::unique_ptr<TbvEMFPage> PreparedFileReader::Next() {
     p->Orientation = m_s.ReadU8();
     p->PageFlag = m_s.ReadU8();
     p->Metafile.LoadFromStream(m_s);
-    if (p->Metafile.Empty()) throw DamagedPreparedReport(msg::onPage(number, msg::missingPageDrawing));
+    if (p->Metafile.Empty())
+      throw DamagedPreparedReport(msg::onPage(number, msg::missingPageDrawing));
     // Only forward: a position back into read records would read them again without end.
     if (next < m_s.Position() || next > m_s.Size())
       throw DamagedPreparedReport(msg::badNextPagePosition(number, next));

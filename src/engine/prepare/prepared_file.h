@@ -67,7 +67,8 @@ std::string preparedFileName(const std::string& fileName);
 /// Reads a prepared-report file a page at a time, handing each page to take in
 /// index order; only one page is in memory at once. A missing file throws the
 /// file error, a damaged one an Error naming the file.
-void readPreparedFile(const std::string& fileName, const std::function<void(int index, const TbvEMFPage& page)>& take);
+void readPreparedFile(const std::string& fileName,
+                      const std::function<void(int index, const TbvEMFPage& page)>& take);
 
 /// Loads a prepared-report file into the report's prepared pages. A missing file
 /// throws the file error; a damaged one an Error naming the file, and the pages

@@ -40,12 +40,13 @@ inline const std::string preparedFileTooLarge =
     "Il report preparato supera i 2 GB che un file di report pu\xF2 contenere.";
 
 inline std::string invalidPrintScale(int scaleX, int scaleY) {
-  return "Scala di stampa non valida: " + std::to_string(scaleX) + "% x " + std::to_string(scaleY) + "%.";
+  return "Scala di stampa non valida: " + std::to_string(scaleX) + "% x " + std::to_string(scaleY) +
+         "%.";
 }
 
 inline std::string pageDoesNotExist(int page, int count) {
-  return "La pagina " + std::to_string(page) + " non esiste: il report ha " + std::to_string(count) +
-         (count == 1 ? " pagina." : " pagine.");
+  return "La pagina " + std::to_string(page) + " non esiste: il report ha " +
+         std::to_string(count) + (count == 1 ? " pagina." : " pagine.");
 }
 
 }  // namespace bevaro::msg

@@ -1,10 +1,11 @@
 // The texts of a prepared page as the export mechanism collects them
 // (issue 10): font, style and colour in force, reading order, one line each.
 
+#include "engine/prepare/page_texts.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/prepare/export_filters.h"
-#include "engine/prepare/page_texts.h"
 #include "graphics/emf_support.h"
 #include "graphics/font.h"
 #include "support/prepared_pages.h"
@@ -32,15 +33,17 @@ Metafile threeTexts() {
 TEST(PageTexts, AreSortedByYThenXWithTheFontAndColourInForce) {
   const auto texts = collectPageTexts(threeTexts());
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], (CollectedText{300, 10, "in\talto", "Times New Roman", -20, fsItalic | fsUnderline,
-                                     rgb(0x12, 0x34, 0x56)}));
+  EXPECT_EQ(texts[0], (CollectedText{300, 10, "in\talto", "Times New Roman", -20,
+                                     fsItalic | fsUnderline, rgb(0x12, 0x34, 0x56)}));
   EXPECT_EQ(texts[1], (CollectedText{20, 50, "sinistra", "Arial", -13, fsBold, clRed}));
   EXPECT_EQ(texts[2], (CollectedText{200, 50, "destra", "Arial", -13, 0, clBlack}));
 }
 
 TEST(PageTexts, OneLinePerTextWithTheFieldsSeparatedByTabs) {
   const auto texts = collectPageTexts(threeTexts());
-  EXPECT_EQ(textLine(3, texts[0]), "3\t300\t10\tTimes New Roman\t-20\tIU\t#123456\tin alto");  // a tab would split the line
+  EXPECT_EQ(
+      textLine(3, texts[0]),
+      "3\t300\t10\tTimes New Roman\t-20\tIU\t#123456\tin alto");  // a tab would split the line
   EXPECT_EQ(textLine(3, texts[1]), "3\t20\t50\tArial\t-13\tB\t#FF0000\tsinistra");
   EXPECT_EQ(textLine(3, texts[2]), "3\t200\t50\tArial\t-13\t-\t#000000\tdestra");
 }
@@ -70,8 +73,8 @@ TEST(ExportFilters, GetEachPageInReadingOrderUntilTheExportIsStopped) {
   MemoryStream out;
   NotingFilter filter(out);
   exportTexts(pages, filter, [](int done) { return done < 2; });
-  EXPECT_EQ(filter.Calls, (std::vector<std::string>{"pagina 377x188", "a", "b", "fine pagina", "pagina 377x188", "c",
-                                                     "fine pagina", "fine"}));
+  EXPECT_EQ(filter.Calls, (std::vector<std::string>{"pagina 377x188", "a", "b", "fine pagina",
+                                                    "pagina 377x188", "c", "fine pagina", "fine"}));
   EXPECT_TRUE(ExportFilterRegistry().empty());  // no filter class in this system
 }
 

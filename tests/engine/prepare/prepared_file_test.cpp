@@ -2,18 +2,18 @@
 // template pages, saved and loaded, damaged files refused, failed saves
 // harmless, and finished pages streamed to a sink in order.
 
-#include <gtest/gtest.h>
+#include "engine/prepare/prepared_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/prepare/page_texts.h"
-#include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
 #include "graphics/bytes.h"
-#include "platform/errors.h"
 #include "platform/error_message.h"
+#include "platform/errors.h"
 #include "platform/stream.h"
 #include "support/prepared_pages.h"
 
@@ -112,10 +112,12 @@ TEST_F(PreparedFileTest, AHalfScalePageIsCustomPaperOfHalfTheSizeWithTheFullDraw
 TEST_F(PreparedFileTest, APrintScaleThatGivesNoPaperIsRefused) {
   TbvPage page;
   TbvReport r;
-  for (const auto& [sx, sy] : std::vector<std::pair<int, int>>{{0, 100}, {100, -50}, {2000000000, 100}}) {
+  for (const auto& [sx, sy] :
+       std::vector<std::pair<int, int>>{{0, 100}, {100, -50}, {2000000000, 100}}) {
     page.ScaleX = sx, page.ScaleY = sy;
-    EXPECT_EQ(messageOf<Error>([&] { r.EMFPages.AddPage(page); }),
-              "Scala di stampa non valida: " + std::to_string(sx) + "% x " + std::to_string(sy) + "%.");
+    EXPECT_EQ(
+        messageOf<Error>([&] { r.EMFPages.AddPage(page); }),
+        "Scala di stampa non valida: " + std::to_string(sx) + "% x " + std::to_string(sy) + "%.");
   }
   EXPECT_EQ(r.EMFPages.Count(), 0);
 }
@@ -191,15 +193,17 @@ TEST_P(DamagedFile, IsRefusedNamingTheFileAndKeepsThePagesLoaded) {
 
   TbvReport loaded;
   addThreePages(loaded);
-  EXPECT_EQ(messageOf<Error>([&] { LoadPreparedFile(loaded, path("danno.bvp")); }),
-            "Il report preparato \"" + path("danno.bvp") + "\" \xE8 danneggiato: " + GetParam().Why);
+  EXPECT_EQ(
+      messageOf<Error>([&] { LoadPreparedFile(loaded, path("danno.bvp")); }),
+      "Il report preparato \"" + path("danno.bvp") + "\" \xE8 danneggiato: " + GetParam().Why);
   EXPECT_EQ(loaded.EMFPages.Count(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     testing::Values(
-        DamageCase{"Empty", [](std::string& b) { b.clear(); }, "Errore di lettura: fine dei dati raggiunta"},
+        DamageCase{"Empty", [](std::string& b) { b.clear(); },
+                   "Errore di lettura: fine dei dati raggiunta"},
         DamageCase{"CutInTheCount", [](std::string& b) { b.resize(kCountAt + 2); },
                    "Errore di lettura: fine dei dati raggiunta"},
         DamageCase{"CutInTheLastDrawing", [](std::string& b) { b.resize(b.size() - 8); },
@@ -210,21 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "numero di pagine errato (2147483647)."},
         DamageCase{"NegativeCount", [](std::string& b) { putI32(b, kCountAt, 0xFFFFFFFF); },
                    "numero di pagine errato (-1)."},
-        DamageCase{"NextPageBackwards", [](std::string& b) { putI32(b, kFirstRecord, kFirstRecord); },
+        DamageCase{"NextPageBackwards",
+                   [](std::string& b) { putI32(b, kFirstRecord, kFirstRecord); },
                    "pagina 1: posizione della pagina successiva errata (6)."},
-        DamageCase{"NextPageInsideTheDrawing", [](std::string& b) { putI32(b, kFirstRecord, kMetafileAt + 100); },
+        DamageCase{"NextPageInsideTheDrawing",
+                   [](std::string& b) { putI32(b, kFirstRecord, kMetafileAt + 100); },
                    "pagina 1: posizione della pagina successiva errata (122)."},
-        DamageCase{"NextPagePastTheEnd", [](std::string& b) { putI32(b, kFirstRecord, 0x7FFFFFF0); },
+        DamageCase{"NextPagePastTheEnd",
+                   [](std::string& b) { putI32(b, kFirstRecord, 0x7FFFFFF0); },
                    "pagina 1: posizione della pagina successiva errata (2147483632)."},
         DamageCase{"NegativeNextPage", [](std::string& b) { putI32(b, kFirstRecord, 0xFFFFFF00); },
                    "pagina 1: posizione della pagina successiva errata (-256)."},
-        DamageCase{"HugeDrawingSize", [](std::string& b) { putI32(b, kMetafileAt + 48, 0xFFFFFFF0); },
+        DamageCase{"HugeDrawingSize",
+                   [](std::string& b) { putI32(b, kMetafileAt + 48, 0xFFFFFFF0); },
                    "pagina 1: Metafile non valido: file troncato."},
-        DamageCase{"NegativeDrawingSize", [](std::string& b) { putI32(b, kMetafileAt + 48, 0x80000000); },
+        DamageCase{"NegativeDrawingSize",
+                   [](std::string& b) { putI32(b, kMetafileAt + 48, 0x80000000); },
                    "pagina 1: Metafile non valido: file troncato."},
         DamageCase{"TinyDrawingSize", [](std::string& b) { putI32(b, kMetafileAt + 48, 8); },
                    "pagina 1: Metafile non valido: lunghezza dichiarata errata."},
-        DamageCase{"GarbageDrawing", [](std::string& b) { putI32(b, kMetafileAt + 40, 0x12345678); },
+        DamageCase{"GarbageDrawing",
+                   [](std::string& b) { putI32(b, kMetafileAt + 40, 0x12345678); },
                    "pagina 1: Metafile non valido: firma errata."}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.Name); });
 
@@ -253,7 +263,8 @@ TEST_F(PreparedFileTest, TheSinkGetsPagesInOrderAndTheirDrawingsAreReleased) {
   RecordingSink sink;
   r.EMFPages.SetSink(&sink);
   TbvPage page;
-  for (const char* text : {"uno", "due", "tre", "quattro"}) test::openPageWithTexts(r.EMFPages, page, {{10, 10, text}});
+  for (const char* text : {"uno", "due", "tre", "quattro"})
+    test::openPageWithTexts(r.EMFPages, page, {{10, 10, text}});
 
   r.EMFPages.ClosePage(1);  // a later page first: held back until page 0 is done
   EXPECT_TRUE(sink.Indices.empty());
@@ -271,7 +282,8 @@ TEST_F(PreparedFileTest, TheSinkGetsPagesInOrderAndTheirDrawingsAreReleased) {
   r.EMFPages.FinishOutput();  // closes the pages still open
   EXPECT_EQ(sink.Indices, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_TRUE(sink.Finished);
-  EXPECT_EQ(messageOf<Error>([&] { savedBytes(r); }), "La pagina 1 non \xE8 completa: impossibile salvarla.");
+  EXPECT_EQ(messageOf<Error>([&] { savedBytes(r); }),
+            "La pagina 1 non \xE8 completa: impossibile salvarla.");
 }
 
 TEST_F(PreparedFileTest, ASinkThatFailsGetsNoFurtherPagesAndIsNotFinished) {
@@ -281,8 +293,12 @@ TEST_F(PreparedFileTest, ASinkThatFailsGetsNoFurtherPagesAndIsNotFinished) {
   r.EMFPages.SetSink(&sink);
   TbvPage page;
   addPageWithTexts(r.EMFPages, page, {{10, 10, "uno"}});
-  EXPECT_EQ(messageOf<Error>([&] { addPageWithTexts(r.EMFPages, page, {{10, 10, "due"}}); }), "disco pieno");
-  addPageWithTexts(r.EMFPages, page, {{10, 10, "tre"}});  // the builder may go on; the sink hears no more
+  EXPECT_EQ(messageOf<Error>([&] {
+              addPageWithTexts(r.EMFPages, page, {{10, 10, "due"}});
+            }),
+            "disco pieno");
+  addPageWithTexts(r.EMFPages, page,
+                   {{10, 10, "tre"}});  // the builder may go on; the sink hears no more
   EXPECT_EQ(sink.Indices, (std::vector<int>{0}));
   EXPECT_EQ(messageOf<Error>([&] { r.EMFPages.FinishOutput(); }), "disco pieno");
   EXPECT_FALSE(sink.Finished);
