@@ -37,7 +37,9 @@ std::string output(const std::string& command) {
 class PageOutputTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::path(BEVARO_BINARY_DIR) / "page_output";
+    // A folder per test: ctest runs the tests of this program side by side.
+    m_dir = fs::path(BEVARO_BINARY_DIR) / "page_output" /
+            testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
