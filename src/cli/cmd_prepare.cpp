@@ -13,11 +13,10 @@
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "engine/template_json.h"
-#include "graphics/metafile.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
-#include "render/page_export.h"
+#include "render/page_output.h"
 
 namespace bevaro::cli {
 
@@ -62,13 +61,6 @@ bool errorShown() {
   return false;
 }
 
-std::string numbered(const std::string& path, int page) {
-  const auto dot = path.rfind('.');
-  char number[16];
-  std::snprintf(number, sizeof number, "-%04d", page);
-  return path.substr(0, dot) + number + path.substr(dot);
-}
-
 int run(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;
   const auto data = takeDataOption(args);
@@ -92,6 +84,10 @@ int run(const std::vector<std::string>& arguments) {
   } else {
     report.ShowProgress = false;
   }
+  // Pages go to the output as they are finished; a failed preparation drops
+  // the output before anything reaches the target.
+  std::unique_ptr<PageSink> output = openPageOutput(o.Output, {o.Page, 1.0});
+  report.EMFPages.SetSink(output.get());
   report.PrepareReport();
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
   if (engine().ErrorFlag) {
@@ -101,22 +97,7 @@ int run(const std::vector<std::string>& arguments) {
     std::cerr << toUtf8(text) << "\n";
     return ExitFailure;
   }
-  std::vector<const Metafile*> pages;
-  for (int i = 0; i < report.EMFPages.Count(); ++i) pages.push_back(&report.EMFPages.Pages(i).Metafile);
-  if (o.Page > static_cast<int>(pages.size()))
-    throw UsageError{"--page " + std::to_string(o.Page) + ": il report ha " + std::to_string(pages.size()) + " pagine"};
-  if (endsWith(o.Output, ".pdf")) {
-    exportPages(pages, o.Output, 1.0);
-  } else if (o.Page > 0) {
-    if (endsWith(o.Output, ".emf")) pages[o.Page - 1]->SaveToFile(o.Output);
-    else exportPages({pages[o.Page - 1]}, o.Output, 1.0);
-  } else {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const std::string path = numbered(o.Output, static_cast<int>(i) + 1);
-      if (endsWith(o.Output, ".emf")) pages[i]->SaveToFile(path);
-      else exportPages({pages[i]}, path, 1.0);
-    }
-  }
+  report.EMFPages.FinishOutput();
   return ExitOk;
 }
 

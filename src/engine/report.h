@@ -19,6 +19,7 @@
 namespace bevaro {
 
 class DataSet;
+class PageSink;
 class ProgressDialog;
 class Stream;
 class TbvView;
@@ -150,6 +151,7 @@ class TbvReport : public Component {
   std::string m_autoLoad;
   std::unique_ptr<ProgressDialog> m_progress;  // reused by every preparation of the report
   std::string m_progressPrefix;
+  PageSink* m_sinkAfterFirstPass = nullptr;  // the output sink, kept away from a first pass's pages
   std::vector<std::unique_ptr<TbvDataset>> m_loadedDatasets;
 };
 

@@ -70,6 +70,10 @@ bool TbvReport::PrepareReport() {
   FinalPass = true;
   e.PageNo = 0;
   EMFPages.Clear();
+  if (m_sinkAfterFirstPass) {
+    EMFPages.SetSink(m_sinkAfterFirstPass);
+    m_sinkAfterFirstPass = nullptr;
+  }
 
   const bool dialog = !OnProgress && ShowProgress;
   const auto step = [this] { ProgressStep(); };
@@ -130,6 +134,13 @@ void TbvReport::ProgressStep() {
 
 void TbvReport::Build() {
   EngineContext& e = engine();
+  // Pages stream to the sink as they are finished, except those of a first
+  // pass (only counted) and interleaved ones (reordered once all exist).
+  PageSink* detached = nullptr;
+  if (EMFPages.Sink() && (e.FirstPass || InterleavePages)) {
+    detached = EMFPages.Sink();
+    EMFPages.SetSink(nullptr);
+  }
   e.OutputMode = kPrintOutput;
   Values.Items.SetSorted(true);
   try {
@@ -191,6 +202,8 @@ void TbvReport::Build() {
     }
   }
   Values.Items.SetSorted(false);
+  if (detached && e.FirstPass) m_sinkAfterFirstPass = detached;  // back once the first pass's pages are gone
+  else if (detached) EMFPages.SetSink(detached);                 // the reordered pages all go to it at the end
 }
 
 void TbvReport::DoProgress(int n) {
