@@ -64,4 +64,19 @@ TEST(TemplateCommand, WrongSourceOrCommandLine) {
   EXPECT_EQ(bevaro("template dump").ExitCode, 2);
 }
 
+// The sample report and the preparation fixtures stay buildable as the source format grows.
+class SampleSource : public testing::TestWithParam<const char*> {};
+
+TEST_P(SampleSource, BuildsWithoutAWord) {
+  const std::filesystem::path source = std::filesystem::path(BEVARO_TEST_DATA) / GetParam();
+  const std::string out = temp("sample_" + source.stem().string() + ".bvf");
+  auto r = bevaro("template build " + source.string() + " -o " + out);
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Out, "");  // no warning about the data modules, which only a preparation names
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SampleSource,
+                         testing::Values("../../resources/samples/orders.json", "engine/prepare/acceptance.json"));
+
 }  // namespace
