@@ -5,6 +5,7 @@
 
 #include "cli/command.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace bevaro::cli {
 
@@ -47,10 +48,12 @@ int main(int argc, char** argv) {
     printUsage(std::cerr);
     return ExitUsage;
   }
+  // Message boxes of the engine (a damaged template, a missing data source) are its messages on stderr.
+  bevaro::headlessUi().SetEcho(true);
   try {
     return it->Run(std::vector<std::string>(args.begin() + words, args.end()));
   } catch (const UsageError& e) {
-    std::cerr << "bevaro " << it->Name << ": " << e.Message << "\nUso: bevaro " << it->Synopsis << "\n";
+    std::cerr << "bevaro " << it->Name << ": " << bevaro::toUtf8(e.Message) << "\nUso: bevaro " << it->Synopsis << "\n";
     return ExitUsage;
   } catch (const std::exception& e) {
     std::cerr << bevaro::toUtf8(e.what()) << "\n";
