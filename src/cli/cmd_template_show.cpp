@@ -2,6 +2,7 @@
 // (corner marks, band strips with their captions, placeholders, red crosses),
 // written as PNG, PDF, SVG or an enhanced metafile.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,18 @@ bool isEmfPath(const std::string& path) {
   return path.size() >= 4 && lowerAscii(path.substr(path.size() - 4)) == ".emf";
 }
 
-/// Draws every object of a page in its design appearance, in page order.
+// Band captions and their tabs reach a little outside a band's rectangle.
+constexpr int kDesignMarginPx = 100;
+
+// An object wholly off the page cannot show; not drawing it also keeps the
+// drawing arithmetic of objects stored near the integer limits out of play.
+bool reachesPage(const TbvView& view, int width, int height) {
+  const Rect r = view.outline();
+  return std::int64_t{r.Right} + kDesignMarginPx >= 0 && std::int64_t{r.Bottom} + kDesignMarginPx >= 0 &&
+         std::int64_t{r.Left} - kDesignMarginPx <= width && std::int64_t{r.Top} - kDesignMarginPx <= height;
+}
+
+/// Draws every object of a page that reaches it in its design appearance, in page order.
 Metafile drawDesignPage(TbvPage& page) {
   Metafile m;
   const int width = page.PageMetrics.PageWidthPx > 0 ? page.PageMetrics.PageWidthPx : kA4WidthPx;
@@ -38,7 +50,8 @@ Metafile drawDesignPage(TbvPage& page) {
   MetafileCanvas canvas(m);
   EngineContextGuard context;
   engine().OutputMode = kDesignOutput;
-  for (const auto& view : page.Objects) view->Draw(canvas);
+  for (const auto& view : page.Objects)
+    if (reachesPage(*view, width, height)) view->Draw(canvas);
   canvas.Close();
   return m;
 }

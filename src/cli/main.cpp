@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "cli/command.h"
+#include "cli/messages.h"
+#include "platform/errors.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
 
@@ -55,8 +58,16 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "bevaro " << it->Name << ": " << bevaro::toUtf8(e.Message) << "\nUso: bevaro " << it->Synopsis << "\n";
     return ExitUsage;
-  } catch (const std::exception& e) {
+  } catch (const bevaro::Error& e) {
     std::cerr << bevaro::toUtf8(e.what()) << "\n";
+    return ExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::cerr << bevaro::toUtf8(msg::outOfMemory()) << "\n";
+    return ExitFailure;
+  } catch (const std::exception&) {
+    // A library's own text (English, its internal codes) is no message for the
+    // user; the readers turn every fault they know into the system's message.
+    std::cerr << bevaro::toUtf8(msg::internalError()) << "\n";
     return ExitFailure;
   }
 }

@@ -45,4 +45,8 @@ std::string templateNotLoaded(std::string_view path) {
   return fromUtf8(path) + ": il modello non \xE8 stato caricato";
 }
 
+std::string outOfMemory() { return "Memoria insufficiente per completare il lavoro"; }
+
+std::string internalError() { return "Errore interno del programma: il lavoro non \xE8 stato completato"; }
+
 }  // namespace bevaro::cli::msg

@@ -23,5 +23,7 @@ std::string pageBeyondEnd(int page, int pageCount, std::string_view holder);
 /// A reader's refusal of a file, with the file's name in front.
 std::string inFile(std::string_view path, std::string_view message);
 std::string templateNotLoaded(std::string_view path);
+std::string outOfMemory();
+std::string internalError();
 
 }  // namespace bevaro::cli::msg

@@ -16,5 +16,7 @@ std::string badMetafileRecord(std::uint64_t offset, const std::string& why);
 std::string unsupportedPageFormat(const std::string& path);
 std::string noPagesToWrite();
 std::string imageNotEncoded(const std::string& format);
+/// A raster (a page at a zoom, a picture) larger than the system makes.
+std::string rasterTooLarge(double width, double height, std::int64_t maxPixels);
 
 }  // namespace bevaro::msg
