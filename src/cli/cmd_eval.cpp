@@ -5,11 +5,14 @@
 // VALUE or Valore (the value shown last) and the special variables.
 
 #include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "engine/context.h"
 #include "engine/report.h"
 #include "expr/expr.h"
@@ -38,34 +41,21 @@ std::int32_t parseFormatCode(const std::string& text) {
   std::int64_t v = 0;
   const auto [end, ec] = std::from_chars(first, last, v, hex ? 16 : 10);
   if (ec != std::errc() || end != last || v < INT32_MIN || v > UINT32_MAX)
-    throw UsageError{"--format vuole un codice di formato, non '" + text + "'"};
+    throw UsageError{msg::notAFormatCode(text)};
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
 
 EvalOptions parseOptions(const std::vector<std::string>& args) {
+  const OptionSpec typed{"--typed", false}, format{"--format"}, pattern{"--pattern"};
+  const Arguments a(args, {{typed, format, pattern}, SIZE_MAX, true});
   EvalOptions o;
-  bool hasPattern = false, optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{a + " vuole un valore"};
-      return args[++i];
-    };
-    // A single "-" starts expressions such as -5; only "--" starts options.
-    if (optionsEnded || a.rfind("--", 0) != 0)
-      o.Expressions.push_back(fromUtf8(a));
-    else if (a == "--")
-      optionsEnded = true;
-    else if (a == "--typed")
-      o.Typed = true;
-    else if (a == "--format")
-      o.FormatCode = parseFormatCode(value()), o.HasFormat = true;
-    else if (a == "--pattern")
-      o.Pattern = fromUtf8(value()), hasPattern = true;
-    else
-      throw UsageError{"opzione sconosciuta: " + a};
+  o.Typed = a.Has(typed.Name);
+  if (const auto code = a.Value(format.Name)) o.FormatCode = parseFormatCode(*code), o.HasFormat = true;
+  if (const auto text = a.Value(pattern.Name)) {
+    if (!o.HasFormat) throw UsageError{msg::optionNeedsOther(pattern.Name, format.Name)};
+    o.Pattern = fromUtf8(*text);
   }
-  if (hasPattern && !o.HasFormat) throw UsageError{"--pattern vale solo con --format"};
+  for (const std::string& e : a.Names()) o.Expressions.push_back(fromUtf8(e));
   return o;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "platform/convert.h"
 #include "platform/datetime.h"
@@ -72,7 +73,7 @@ std::vector<Check> checks() {
 }
 
 int runSelfCheck(const std::vector<std::string>& args) {
-  if (!args.empty()) throw UsageError{"selfcheck non vuole argomenti"};
+  const Arguments noneAccepted(args, {{}, 0});
   // The expected texts are those of the Italian settings and of a clock in 2026.
   FormatSettingsGuard settings;
   formatSettings() = FormatSettings{};

@@ -2,20 +2,21 @@
 // (corner marks, band strips with their captions, placeholders, red crosses),
 // written as PNG, PDF, SVG or an enhanced metafile.
 
-#include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/messages.h"
+#include "cli/template_input.h"
 #include "engine/context.h"
 #include "engine/pages.h"
 #include "engine/report.h"
 #include "engine/view.h"
 #include "graphics/metafile.h"
 #include "graphics/metafile_canvas.h"
-#include "platform/stream.h"
 #include "platform/text.h"
-#include "platform/ui_services.h"
 #include "render/page_export.h"
 
 namespace bevaro::cli {
@@ -25,44 +26,22 @@ namespace {
 // A page whose paper gives no size is shown on A4.
 constexpr int kA4WidthPx = 794, kA4HeightPx = 1123;
 
-struct ShowOptions {
-  std::string Input, Output;
-  int Page = 1;  // 1-based
-};
-
-ShowOptions parseOptions(const std::vector<std::string>& args) {
-  ShowOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{a + " vuole un valore"};
-      return args[++i];
-    };
-    if (a == "-o") {
-      o.Output = value();
-    } else if (a == "--page") {
-      const std::string& text = value();
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.Page);
-      if (ec != std::errc() || end != text.data() + text.size() || o.Page < 1)
-        throw UsageError{"--page vuole un numero di pagina, non '" + text + "'"};
-    } else if (!a.empty() && a[0] == '-') {
-      throw UsageError{"opzione sconosciuta: " + a};
-    } else if (o.Input.empty()) {
-      o.Input = a;
-    } else {
-      throw UsageError{"un solo modello da mostrare"};
-    }
-  }
-  if (o.Input.empty()) throw UsageError{"manca il modello da mostrare"};
-  if (o.Output.empty()) throw UsageError{"manca -o OUT"};
-  return o;
-}
-
 bool isEmfPath(const std::string& path) {
   return path.size() >= 4 && lowerAscii(path.substr(path.size() - 4)) == ".emf";
 }
 
-/// Draws every object of a page in its design appearance, in page order.
+// Band captions and their tabs reach a little outside a band's rectangle.
+constexpr int kDesignMarginPx = 100;
+
+// An object wholly off the page cannot show; not drawing it also keeps the
+// drawing arithmetic of objects stored near the integer limits out of play.
+bool reachesPage(const TbvView& view, int width, int height) {
+  const Rect r = view.outline();
+  return std::int64_t{r.Right} + kDesignMarginPx >= 0 && std::int64_t{r.Bottom} + kDesignMarginPx >= 0 &&
+         std::int64_t{r.Left} - kDesignMarginPx <= width && std::int64_t{r.Top} - kDesignMarginPx <= height;
+}
+
+/// Draws every object of a page that reaches it in its design appearance, in page order.
 Metafile drawDesignPage(TbvPage& page) {
   Metafile m;
   const int width = page.PageMetrics.PageWidthPx > 0 ? page.PageMetrics.PageWidthPx : kA4WidthPx;
@@ -71,30 +50,24 @@ Metafile drawDesignPage(TbvPage& page) {
   MetafileCanvas canvas(m);
   EngineContextGuard context;
   engine().OutputMode = kDesignOutput;
-  for (const auto& view : page.Objects) view->Draw(canvas);
+  for (const auto& view : page.Objects)
+    if (reachesPage(*view, width, height)) view->Draw(canvas);
   canvas.Close();
   return m;
 }
 
 int show(const std::vector<std::string>& args) {
-  const ShowOptions o = parseOptions(args);
-  if (!isEmfPath(o.Output)) pageFormatOf(o.Output);  // refuse an unknown format before any work
-  headlessUi().SetEcho(true);
-  MemoryStream bytes(readFile(o.Input));
-  TbvReport report;
-  report.KeepUnresolvedDataSources = true;  // no forms exist here to find datasets on
-  report.LoadFromStream(bytes);
-  // A damaged template loads as one empty page after its message box; showing
-  // that page as the template would hide the failure.
-  for (const auto& shown : headlessUi().Shown())
-    if (shown.Icon == MessageIcon::Error) return ExitFailure;
-  if (o.Page > report.Pages.Count())
-    throw UsageError{"--page " + std::to_string(o.Page) + ": il modello ha " + std::to_string(report.Pages.Count()) +
-                     " pagine"};
+  const Arguments a(args, {{kOutputOption, kPageOption}});
+  const std::string output = a.Output();
+  const int pageNumber = a.Page().value_or(1);
+  if (!isEmfPath(output)) pageFormatOf(output);  // refuse an unknown format before any work
+  const LoadedTemplate t = loadTemplate(a.Input(), std::nullopt);
+  TbvPages& pages = t.Report->Pages;
+  if (pageNumber > pages.Count()) throw UsageError{msg::pageBeyondEnd(pageNumber, pages.Count(), "il modello")};
 
-  const Metafile page = drawDesignPage(report.Pages.Pages(o.Page - 1));
-  if (isEmfPath(o.Output)) page.SaveToFile(o.Output);
-  else exportPages({&page}, o.Output, 1.0);
+  const Metafile page = drawDesignPage(pages.Pages(pageNumber - 1));
+  if (isEmfPath(output)) page.SaveToFile(output);
+  else exportPages({&page}, output, 1.0);
   return ExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "engine/prepare/page_texts.h"
 #include "engine/prepare/prepared_file.h"
@@ -16,10 +17,8 @@ namespace bevaro::cli {
 namespace {
 
 int run(const std::vector<std::string>& args) {
-  if (args.empty()) throw UsageError{"manca il file da leggere"};
-  if (args.size() > 1) throw UsageError{"un solo file da leggere"};
-  if (!args[0].empty() && args[0][0] == '-') throw UsageError{"opzione sconosciuta: " + args[0]};
-  readPreparedFile(args[0], [](int index, const TbvEMFPage& page) {
+  const Arguments a(args, {});
+  readPreparedFile(a.Input(), [](int index, const TbvEMFPage& page) {
     for (const CollectedText& t : collectPageTexts(page.Metafile))
       std::cout << toUtf8(textLine(index + 1, t)) << '\n';
   });

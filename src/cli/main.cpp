@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "cli/command.h"
+#include "cli/messages.h"
+#include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace bevaro::cli {
 
@@ -47,13 +51,23 @@ int main(int argc, char** argv) {
     printUsage(std::cerr);
     return ExitUsage;
   }
+  // Message boxes of the engine (a damaged template, a missing data source) are its messages on stderr.
+  bevaro::headlessUi().SetEcho(true);
   try {
     return it->Run(std::vector<std::string>(args.begin() + words, args.end()));
   } catch (const UsageError& e) {
-    std::cerr << "bevaro " << it->Name << ": " << e.Message << "\nUso: bevaro " << it->Synopsis << "\n";
+    std::cerr << "bevaro " << it->Name << ": " << bevaro::toUtf8(e.Message) << "\nUso: bevaro " << it->Synopsis << "\n";
     return ExitUsage;
-  } catch (const std::exception& e) {
+  } catch (const bevaro::Error& e) {
     std::cerr << bevaro::toUtf8(e.what()) << "\n";
+    return ExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::cerr << bevaro::toUtf8(msg::outOfMemory()) << "\n";
+    return ExitFailure;
+  } catch (const std::exception&) {
+    // A library's own text (English, its internal codes) is no message for the
+    // user; the readers turn every fault they know into the system's message.
+    std::cerr << bevaro::toUtf8(msg::internalError()) << "\n";
     return ExitFailure;
   }
 }

@@ -30,9 +30,9 @@ struct DataModules {
 };
 
 /// Loads a description (path as the file system writes it) and lists its
-/// containers in the registry. Throws Error
-/// "Descrizione dei dati non valida (path): reason" for a file that cannot be
-/// read or does not describe data modules, and the database's message when a
+/// containers in the registry. Throws StreamError naming the file when it
+/// cannot be read, Error "Descrizione dei dati non valida (path): reason" when
+/// parseDataDescription refuses it, and the database's message when a
 /// database cannot be opened; nothing stays registered after a failure.
 std::unique_ptr<DataModules> loadDataModules(const std::string& path);
 

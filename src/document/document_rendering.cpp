@@ -10,6 +10,8 @@
 
 #include "document/document_container.h"
 #include "document/pdf_first_page.h"
+#include "graphics/messages.h"
+#include "graphics/raster_limits.h"
 
 namespace bevaro {
 
@@ -57,6 +59,7 @@ Bitmap render(const std::string& data, int width, int height) {
 Bitmap renderFirstPage(const DocumentContainer& document, int width, int height) {
   const std::string& data = document.Data();
   if (data.empty() || width <= 0 || height <= 0) return {};
+  if (!rasterSizeAllowed(width, height)) throw DocumentError(msg::rasterTooLarge(width, height, kMaxRasterPixels));
   static std::mutex guard;
   static RenderCache cache;
   const std::size_t hash = std::hash<std::string>{}(data);

@@ -10,7 +10,7 @@ class DocumentContainer;
 
 /// The first page of the held document scaled into width x height pixels on
 /// white paper; an empty bitmap when there is no document or no room. Throws
-/// DocumentError when the document cannot be read.
+/// DocumentError when the document cannot be read or the size passes the raster limit.
 Bitmap renderFirstPage(const DocumentContainer& document, int width, int height);
 
 }  // namespace bevaro

@@ -21,6 +21,7 @@ namespace bevaro {
 class DataSet;
 class PageSink;
 class ProgressDialog;
+class ObjectNameIndex;
 class Stream;
 class TbvView;
 
@@ -85,6 +86,10 @@ class TbvReport : public Component {
   /// For tools that only convert templates (no forms exist): keep a database
   /// data source whose dataset is not found, without the warning.
   bool KeepUnresolvedDataSources = false;
+
+  /// The names of the placed objects while a reader places many of them
+  /// (set by ObjectNamingScope); null otherwise.
+  ObjectNameIndex* NamingIndex = nullptr;
 
   // Run-time state of a preparation.
   bool Terminated = false;

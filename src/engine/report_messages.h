@@ -25,6 +25,14 @@ inline const std::string templateLoadFailed =
     "Non \xE8 stato possibile terminare la fase di caricamento del report.\n\r"
     "Probabilmente il report \xE8 corrotto, o contiene componenti non inseriti all'interno del progetto.";
 
+inline std::string badTemplateSource(std::string_view reason) {
+  return "Sorgente JSON del modello non valida: " + std::string(reason);
+}
+
+inline std::string badTemplateValue(std::string_view path, std::string_view reason) {
+  return "Sorgente JSON del modello non valida in " + std::string(path) + ": " + std::string(reason);
+}
+
 inline std::string datasetNotFound(std::string_view name) {
   return "Non \xE8 stato trovato il bvDataset: " + std::string(name);
 }

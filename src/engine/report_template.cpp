@@ -3,6 +3,7 @@
 #include "data/data_set.h"
 #include "engine/band_view.h"
 #include "engine/context.h"
+#include "engine/object_names.h"
 #include "engine/object_factory.h"
 #include "engine/report_messages.h"
 #include "engine/view.h"
@@ -115,6 +116,7 @@ void TbvReport::readDataSources(Stream& s, int version) {
 void TbvReport::readTemplateBody(Stream& s, int version) {
   try {
     Pages.Clear();
+    ObjectNamingScope naming(*this);
     if (version <= kLastReservedVersion) s.ReadI16();
     DoublePass = s.ReadI16();
     InterleavePages = version >= kFirstDataSourceVersion ? s.ReadI16() : 0;
@@ -138,6 +140,7 @@ void TbvReport::readTemplateBody(Stream& s, int version) {
         if (!view) throw StreamError("Tipo di oggetto sconosciuto nel modello (" + std::to_string(tag) + ")");
         TbvView& placed = *Pages.Pages(pageIndex).Objects.emplace_back(std::move(view));
         placed.LoadFromStream(s);
+        naming.Placed(placed);
       } else {
         break;  // an end tag: the rest of the stream is not the template's
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -11,13 +12,16 @@
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/memo_view.h"
+#include "engine/object_names.h"
 #include "engine/object_factory.h"
 #include "engine/ole_view.h"
 #include "engine/picture_view.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
 #include "engine/subreport_view.h"
 #include "graphics/graphic.h"
 #include "platform/errors.h"
+#include "platform/json_text.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 
@@ -95,7 +99,7 @@ ordered_json codeName(const char* const (&names)[N], int code) {
 struct Where {
   std::string Path;
   [[noreturn]] void fail(const std::string& what) const {
-    throw Error("Sorgente JSON del modello non valida in " + Path + ": " + what);
+    throw Error(msg::badTemplateValue(Path, what));
   }
   Where at(const std::string& key) const { return {Path + "." + key}; }
   Where at(std::size_t i) const { return {Path + "[" + std::to_string(i) + "]"}; }
@@ -107,15 +111,19 @@ int codeOf(const char* const (&names)[N], const json& v, const Where& w) {
   if (v.is_string())
     for (std::size_t i = 0; i < N; ++i)
       if (v.get<std::string>() == names[i]) return static_cast<int>(i);
-  w.fail("valore sconosciuto " + v.dump());
+  w.fail("valore sconosciuto " + fromUtf8(v.dump()));
 }
 
-// Reads a field when present; the target keeps its value otherwise.
+// Reads a field when present; the target keeps its value otherwise. It
+// remembers the keys it was asked for: a key nobody asks for is refused at the
+// end (onlyKnownKeys), so a misspelt key never silently leaves a default.
 struct Reader {
   const json& Object;
   Where W;
+  mutable std::unordered_set<std::string> Asked;
 
   const json* find(const char* key) const {
+    Asked.insert(key);
     auto it = Object.find(key);
     return it == Object.end() || it->is_null() ? nullptr : &*it;
   }
@@ -168,7 +176,7 @@ struct Reader {
             field |= bit;
             known = true;
           }
-        if (!known) W.at(key).fail("stile sconosciuto " + item.dump());
+        if (!known) W.at(key).fail("stile sconosciuto " + fromUtf8(item.dump()));
       }
     }
   }
@@ -176,9 +184,19 @@ struct Reader {
     const json* v = find(key);
     if (v && !v->is_object()) W.at(key).fail("atteso un oggetto");
     static const json empty = json::object();
-    return {v ? *v : empty, W.at(key)};
+    return {v ? *v : empty, W.at(key), {}};
+  }
+  void onlyKnownKeys() const {
+    for (const auto& [key, value] : Object.items())
+      if (!Asked.count(key)) W.at(fromUtf8(key)).fail("chiave sconosciuta");
   }
 };
+
+// An object of the source: anything else is refused with its place.
+Reader objectReader(const json& v, const Where& w) {
+  if (!v.is_object()) w.fail("atteso un oggetto");
+  return {v, w, {}};
+}
 
 ordered_json lines(const StringList& list) {
   ordered_json out = ordered_json::array();
@@ -306,11 +324,13 @@ void readPayload(const Reader& r, TbvView& v) {
     memo->Font.SetSize(size);
     font.style("style", memo->Font.Style);
     font.integer("color", memo->Font.Color);
+    font.onlyKnownKeys();
     r.integer("alignment", memo->Alignment);
     Reader hl = r.child("highlight");
     hl.style("fontStyle", memo->Highlight.FontStyle);
     hl.integer("fontColor", memo->Highlight.FontColor);
     hl.integer("fillColor", memo->Highlight.FillColor);
+    hl.onlyKnownKeys();
     r.text("highlightExpr", memo->HighlightExpr);
     r.boolean16("useHighlight", memo->UseHighlight);
   } else if (auto* picture = dynamic_cast<TbvPictureView*>(&v)) {
@@ -320,6 +340,7 @@ void readPayload(const Reader& r, TbvView& v) {
     if (kind < pkNone || kind > pkJpeg) p.W.at("kind").fail("tipo di immagine sconosciuto");
     std::string data;
     p.text("data", data);
+    p.onlyKnownKeys();
     picture->Picture.SetGraphic(nullptr);
     if (kind != pkNone) {
       auto g = createGraphic(kind);
@@ -354,6 +375,7 @@ std::unique_ptr<TbvView> objectFromJson(const Reader& r) {
   }
   readCommon(r, *v);
   readPayload(r, *v);
+  r.onlyKnownKeys();
   return v;
 }
 
@@ -408,6 +430,7 @@ std::unique_ptr<TbvDataset> dataSourceFromJson(const Reader& r) {
   if (const json* v = r.find("rangeEnd"))
     ds->RangeEnd = static_cast<TRangeEnd>(codeOf(kRangeEndNames, *v, r.W.at("rangeEnd")));
   r.integer("rangeEndCount", ds->RangeEndCount);
+  r.onlyKnownKeys();
   return ds;
 }
 
@@ -461,32 +484,40 @@ std::string templateToJson(const TbvReport& report) {
 }
 
 void templateFromJson(TbvReport& report, std::string_view text) {
-  json root = json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded() || !root.is_object()) throw Error("Sorgente JSON del modello non valida: testo JSON malformato");
-  Reader r{root, {"modello"}};
+  json root;
+  try {
+    root = parseJsonText(text);
+  } catch (const Error& e) {
+    throw Error(msg::badTemplateSource(e.what()));
+  }
+  const Reader r = objectReader(root, {"modello"});
   report.Clear();
   engine().CurReport = &report;
+  ObjectNamingScope naming(report);
+  int version = kCurrentTemplateVersion;  // written by templateToJson; every source reads as the current layout
+  r.integer("version", version);
   r.boolean16("doublePass", report.DoublePass);
   r.boolean16("interleavePages", report.InterleavePages);
   r.boolean16("interleavedNumbering", report.InterleavedNumbering);
   const json& sources = arrayAt(r, "dataSources");
   for (std::size_t i = 0; i < sources.size(); ++i)
-    report.AddLoadedDataset(dataSourceFromJson(Reader{sources[i], r.W.at("dataSources").at(i)}));
+    report.AddLoadedDataset(dataSourceFromJson(objectReader(sources[i], r.W.at("dataSources").at(i))));
   // A source without a page list keeps the new report's page; an empty list means no pages.
   const json& pages = arrayAt(r, "pages");
   if (r.find("pages")) report.Pages.Clear();
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    Reader page{pages[i], r.W.at("pages").at(i)};
+    const Reader page = objectReader(pages[i], r.W.at("pages").at(i));
     pageFromJson(page, report.Pages.Add());
     const json& objects = arrayAt(page, "objects");
     for (std::size_t k = 0; k < objects.size(); ++k) {
-      auto v = objectFromJson(Reader{objects[k], page.W.at("objects").at(k)});
-      report.Pages.Pages(static_cast<int>(i)).Objects.push_back(std::move(v));
+      auto v = objectFromJson(objectReader(objects[k], page.W.at("objects").at(k)));
+      naming.Placed(*report.Pages.Pages(static_cast<int>(i)).Objects.emplace_back(std::move(v)));
     }
+    page.onlyKnownKeys();
   }
   const json& values = arrayAt(r, "values");
   for (std::size_t i = 0; i < values.size(); ++i) {
-    Reader v{values[i], r.W.at("values").at(i)};
+    const Reader v = objectReader(values[i], r.W.at("values").at(i));
     int index = report.Values.AddValue();
     TbvValue& value = report.Values.Value(index);
     v.text("name", report.Values.Items[index]);
@@ -494,8 +525,10 @@ void templateFromJson(TbvReport& report, std::string_view text) {
     v.integer("specialIndex", value.SpecialIndex);
     v.text("dataSet", value.DataSetName);
     v.text("field", value.FieldName);
+    v.onlyKnownKeys();
   }
   r.lines("variables", report.Variables);
+  r.onlyKnownKeys();
 }
 
 }  // namespace bevaro

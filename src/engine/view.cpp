@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 #include "engine/band_view.h"
 #include "engine/context.h"
+#include "engine/object_names.h"
 #include "engine/report.h"
 #include "graphics/canvas.h"
 #include "platform/locale.h"
@@ -49,19 +49,11 @@ TbvView::~TbvView() {
 }
 
 void TbvView::AssignFreeName(const std::string& base) {
-  // The names taken are gathered once: a template of many objects names each
-  // new one while it is read.
-  std::unordered_set<std::string> taken;
-  if (Report)
-    for (int p = 0; p < Report->Pages.Count(); ++p)
-      for (const auto& v : Report->Pages.Pages(p).Objects)
-        if (v.get() != this) taken.insert(upperAscii(v->Name));
-  const std::string upperBase = upperAscii(base);
-  for (int n = 1;; ++n) {
-    if (taken.count(upperBase + std::to_string(n))) continue;
-    Name = base + std::to_string(n);
+  if (Report && Report->NamingIndex) {
+    Name = Report->NamingIndex->FreeName(base);
     return;
   }
+  Name = ObjectNameIndex(Report, this).FreeName(base);
 }
 
 TbvView* FindObject(const TbvReport* report, const std::string& name, const TbvView* except) {
@@ -98,12 +90,12 @@ void TbvView::CalcDrawRect() {
   int inner = (w - 1) / 2, outer = w / 2;
   GapX = outer + 2;
   GapY = outer / 2 + 1;
-  int l = Left, t = Top, r = Left + Width, b = Top + Height;
+  std::int64_t l = Left, t = Top, r = std::int64_t{Left} + Width, b = std::int64_t{Top} + Height;
   if (FrameFlags & frRight) r -= outer;
   if (FrameFlags & frBottom) b -= outer;
   if (FrameFlags & frLeft) l += inner;
   if (FrameFlags & frTop) t += inner;
-  DrawRect = {l, t, r + 1, b + 1};
+  DrawRect = {saturated(l), saturated(t), saturated(r + 1), saturated(b + 1)};
 }
 
 void TbvView::StartDrawing(bevaro::Canvas& canvas) {
@@ -120,7 +112,7 @@ void TbvView::DrawBackground() {
   Canvas->Brush.Style = bsSolid;
   if (engine().OutputMode == kDesignOutput)
     Canvas->FillRect(DrawRect);
-  else Canvas->FillRect({Left, Top, Left + Width, Top + Height});
+  else Canvas->FillRect(outline());
 }
 
 void TbvView::DrawFrame() {
@@ -132,10 +124,10 @@ void TbvView::DrawFrame() {
   c.Pen.Color = FrameColor;
   c.Pen.Style = psSolid;
   c.Brush.Style = bsClear;
-  int x = Left, y = Top, w = Width, h = Height;
-  auto line = [&c](int x1, int y1, int x2, int y2) {
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
+  const std::int64_t x = Left, y = Top, w = Width, h = Height;
+  auto line = [&c](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    c.MoveTo(saturated(x1), saturated(y1));
+    c.LineTo(saturated(x2), saturated(y2));
   };
   if (bits == 0) {
     // Corner marks show where a frameless object lies on a design view.
@@ -152,7 +144,7 @@ void TbvView::DrawFrame() {
     return;
   }
   if (bits == frAll) {
-    c.Rectangle(x, y, x + w + 1, y + h + 1);
+    c.Rectangle(saturated(x), saturated(y), saturated(x + w + 1), saturated(y + h + 1));
     return;
   }
   if (bits & frRight) line(x + w, y, x + w, y + h);
@@ -167,26 +159,27 @@ void TbvView::DrawRedCross() {
   c.Pen.Color = clRed;
   c.Pen.Width = 2;
   c.Pen.Style = psSolid;
-  c.MoveTo(Left, Top);
-  c.LineTo(Left + Width, Top + Height);
-  c.MoveTo(Left + Width, Top);
-  c.LineTo(Left, Top + Height);
+  const Rect r = outline();
+  c.MoveTo(r.Left, r.Top);
+  c.LineTo(r.Right, r.Bottom);
+  c.MoveTo(r.Right, r.Top);
+  c.LineTo(r.Left, r.Bottom);
 }
 
 ClipArea TbvView::ClipRegion(bool grow) const {
-  unsigned half = static_cast<unsigned>(FrameWidth) / 2;
-  unsigned halfBelow = static_cast<unsigned>(FrameWidth - 1) / 2;
-  int l = Left - ((FrameFlags & frLeft) ? static_cast<int>(half) : 0);
-  int t = Top - ((FrameFlags & frTop) ? static_cast<int>(half) : 0);
-  int r = Left + Width + 1 + ((FrameFlags & frRight) ? static_cast<int>(halfBelow) : 0);
-  int b = Top + Height + 1 + ((FrameFlags & frBottom) ? static_cast<int>(halfBelow) : 0);
+  const std::int64_t half = static_cast<unsigned>(FrameWidth) / 2;
+  const std::int64_t halfBelow = (static_cast<unsigned>(FrameWidth) - 1u) / 2;
+  std::int64_t l = Left - ((FrameFlags & frLeft) ? half : 0);
+  std::int64_t t = Top - ((FrameFlags & frTop) ? half : 0);
+  std::int64_t r = std::int64_t{Left} + Width + 1 + ((FrameFlags & frRight) ? halfBelow : 0);
+  std::int64_t b = std::int64_t{Top} + Height + 1 + ((FrameFlags & frBottom) ? halfBelow : 0);
   if (grow) {
     l -= 10;
     t -= 10;
     r += 10;
     b += 10;
   }
-  return {Rect{l, t, r, b}};
+  return {Rect{saturated(l), saturated(t), saturated(r), saturated(b)}};
 }
 
 void TbvView::LoadFromStream(Stream& s) {

@@ -75,6 +75,10 @@ class TbvView {
   void StartDrawing(Canvas& canvas);
   /// Design appearance of an invisible object: a red cross over its rectangle.
   void DrawRedCross();
+  /// (Left, Top, Left + Width, Top + Height), its edges kept within the integer range.
+  Rect outline() const {
+    return {Left, Top, saturated(std::int64_t{Left} + Width), saturated(std::int64_t{Top} + Height)};
+  }
 
   std::string Name;
   TbvReport* Report = nullptr;

@@ -40,7 +40,7 @@ void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, do
 
 EmfHeader readEmfHeader(std::string_view bytes) {
   if (bytes.size() < 88) throw ImageError(msg::badMetafile("intestazione troncata"));
-  if (le32(bytes, 0) != emf::Header) throw ImageError(msg::badMetafile("il primo record non è l'intestazione"));
+  if (le32(bytes, 0) != emf::Header) throw ImageError(msg::badMetafile("il primo record non \xE8 l'intestazione"));
   if (le32(bytes, 40) != emf::kSignature) throw ImageError(msg::badMetafile("firma errata"));
   const std::uint32_t size = le32(bytes, 4);
   if (size < 88 || size % 4 != 0 || size > bytes.size())

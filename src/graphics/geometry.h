@@ -3,8 +3,16 @@
 // right and bottom edges are exclusive, as GDI draws them.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace bevaro {
+
+/// A coordinate computed in 64 bits, kept within the integer range: objects
+/// may be stored anywhere an integer reaches, and their edges must not overflow.
+constexpr int saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 struct Point {
   int X = 0, Y = 0;
@@ -13,11 +21,16 @@ struct Point {
 
 struct Rect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
+  int Width() const { return saturated(std::int64_t{Right} - Left); }
+  int Height() const { return saturated(std::int64_t{Bottom} - Top); }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool operator==(const Rect&) const = default;
 };
+
+/// r with every edge moved out by `by` pixels, kept within the integer range.
+inline Rect inflated(const Rect& r, std::int64_t by) {
+  return {saturated(r.Left - by), saturated(r.Top - by), saturated(r.Right + by), saturated(r.Bottom + by)};
+}
 
 /// The common part of two rectangles; empty (all zero) when they do not meet.
 inline Rect intersect(const Rect& a, const Rect& b) {

@@ -9,14 +9,12 @@
 #include <jpeglib.h>
 
 #include "graphics/messages.h"
+#include "graphics/raster_limits.h"
 #include "platform/stream.h"
 
 namespace bevaro {
 
 namespace {
-
-// As for bitmaps: far beyond a report's pictures, small enough to be safe.
-constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
 
 /// libjpeg reports errors by calling error_exit, which must not return: it
 /// jumps back to the setjmp of the caller with the message kept here.
@@ -57,7 +55,7 @@ bool decode(const unsigned char* data, unsigned long size, std::vector<unsigned 
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
-  if (static_cast<unsigned long long>(info.image_width) * info.image_height > kMaxPixels) {
+  if (!rasterSizeAllowed(info.image_width, info.image_height)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "dimensioni non ammesse");
     jpeg_destroy_decompress(&info);
     return false;

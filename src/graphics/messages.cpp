@@ -1,5 +1,6 @@
 #include "graphics/messages.h"
 
+#include <cstdio>
 #include "platform/text.h"
 
 namespace bevaro::msg {
@@ -26,6 +27,22 @@ std::string noPagesToWrite() { return "Nessuna pagina da scrivere."; }
 
 std::string imageNotEncoded(const std::string& format) {
   return "Impossibile creare l'immagine " + format + ".";
+}
+
+namespace {
+
+// Whole pixels as people write them; absurd sizes from a damaged header stay short.
+std::string pixels(double n) {
+  char text[32];
+  std::snprintf(text, sizeof text, n < 1e12 ? "%.0f" : "%.3g", n);
+  return text;
+}
+
+}  // namespace
+
+std::string rasterTooLarge(double width, double height, std::int64_t maxPixels) {
+  return "Immagine troppo grande: " + pixels(width) + " x " + pixels(height) + " pixel (al massimo " +
+         std::to_string(maxPixels) + " pixel).";
 }
 
 }  // namespace bevaro::msg

@@ -18,5 +18,7 @@ std::string unsupportedPageFormat(const std::string& path);
 std::string unsupportedOutputFormat(const std::string& path);
 std::string noPagesToWrite();
 std::string imageNotEncoded(const std::string& format);
+/// A raster (a page at a zoom, a picture) larger than the system makes.
+std::string rasterTooLarge(double width, double height, std::int64_t maxPixels);
 
 }  // namespace bevaro::msg

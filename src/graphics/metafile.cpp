@@ -1,5 +1,6 @@
 #include "graphics/metafile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/canvas.h"
@@ -28,8 +29,13 @@ void Metafile::SetBytes(std::string bytes) {
       h.Device.Cx > 0 && h.Millimeters.Cx > 0 ? 96.0 * h.Millimeters.Cx / 25.4 / h.Device.Cx : 1.0;
   const double deviceToLayoutY =
       h.Device.Cy > 0 && h.Millimeters.Cy > 0 ? 96.0 * h.Millimeters.Cy / 25.4 / h.Device.Cy : 1.0;
-  m_width = static_cast<int>(std::lround((right - left) * deviceToLayoutX));
-  m_height = static_cast<int>(std::lround((bottom - top) * deviceToLayoutY));
+  // A lying frame or reference device can ask for any size; it stays an int
+  // here, and whoever makes a raster of it checks it against the raster limit.
+  const auto layoutPixels = [](double v) {
+    return static_cast<int>(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX)));
+  };
+  m_width = layoutPixels((right - left) * deviceToLayoutX);
+  m_height = layoutPixels((bottom - top) * deviceToLayoutY);
   m_bytes = std::move(bytes);
 }
 

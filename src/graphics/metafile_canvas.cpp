@@ -489,10 +489,10 @@ void MetafileCanvas::Box(std::uint32_t type, int x1, int y1, int x2, int y2) {
   m_rec->WriteRect({x1, y1, x2, y2});
   m_rec->End(start);
   // Without an outline the figure ends one pixel before the right and bottom edge.
-  const int grow = Pen.Style == psClear ? 0 : Pen.Width / 2;
-  const int shrink = Pen.Style == psClear ? 1 : 0;
-  m_rec->AddBounds({std::min(x1, x2) - grow, std::min(y1, y2) - grow, std::max(x1, x2) + grow - shrink,
-                    std::max(y1, y2) + grow - shrink});
+  const std::int64_t grow = Pen.Style == psClear ? 0 : Pen.Width / 2;
+  const std::int64_t shrink = Pen.Style == psClear ? 1 : 0;
+  m_rec->AddBounds({saturated(std::min(x1, x2) - grow), saturated(std::min(y1, y2) - grow),
+                    saturated(std::max(x1, x2) + grow - shrink), saturated(std::max(y1, y2) + grow - shrink)});
 }
 
 void MetafileCanvas::Rectangle(int x1, int y1, int x2, int y2) { Box(emf::Rectangle, x1, y1, x2, y2); }
@@ -503,7 +503,7 @@ void MetafileCanvas::FillRect(const Rect& r) {
   // so the fill covers exactly r.
   const bevaro::Pen saved = Pen;
   Pen.Style = psClear;
-  Rectangle(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
+  Rectangle(r.Left, r.Top, saturated(std::int64_t{r.Right} + 1), saturated(std::int64_t{r.Bottom} + 1));
   Pen = saved;
 }
 
@@ -520,8 +520,8 @@ void MetafileCanvas::LineTo(int x, int y) {
   m_rec->UsePen(Pen);
   m_rec->Simple(emf::LineTo, {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)});
   const int grow = std::max(1, Pen.Width) / 2 + 1;
-  m_rec->AddBounds({std::min(x, m_pos.X) - grow, std::min(y, m_pos.Y) - grow, std::max(x, m_pos.X) + grow,
-                    std::max(y, m_pos.Y) + grow});
+  m_rec->AddBounds(inflated({std::min(x, m_pos.X), std::min(y, m_pos.Y), std::max(x, m_pos.X), std::max(y, m_pos.Y)},
+                            grow));
   m_pos = {x, y};
 }
 
@@ -550,7 +550,7 @@ void MetafileCanvas::Poly(std::uint32_t type16, std::uint32_t type32, std::span<
   }
   m_rec->End(start);
   const int grow = std::max(1, Pen.Width) / 2 + 1;
-  m_rec->AddBounds({box.Left - grow, box.Top - grow, box.Right + grow, box.Bottom + grow});
+  m_rec->AddBounds(inflated(box, grow));
 }
 
 void MetafileCanvas::Polyline(std::span<const Point> points) { Poly(emf::Polyline16, emf::Polyline, points); }

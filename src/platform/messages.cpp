@@ -56,6 +56,12 @@ std::string writeFailed(std::string_view path, std::string_view reason) {
   return "Errore di scrittura nel file " + fromUtf8(path) + ": " + fromUtf8(reason);
 }
 
+std::string malformedJson(int line, int column) {
+  return "testo JSON malformato alla riga " + std::to_string(line) + ", colonna " + std::to_string(column);
+}
+
+std::string jsonNumberOutOfRange() { return "numero fuori dai limiti nel testo JSON"; }
+
 std::string invalidFilePosition(std::string_view path) { return "Posizione non valida nel file " + fromUtf8(path); }
 
 std::string cannotReplaceFile(std::string_view path, std::string_view reason) {

@@ -31,6 +31,10 @@ std::string cannotReplaceFile(std::string_view path, std::string_view reason);
 std::string storedLineTooLong(std::size_t length, std::size_t limit);
 std::string tooManyLines(std::size_t count);
 
+// Texts in other formats.
+std::string malformedJson(int line, int column);
+std::string jsonNumberOutOfRange();
+
 // String lists.
 std::string duplicateLine();
 std::string insertIntoSortedList();

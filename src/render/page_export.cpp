@@ -7,8 +7,10 @@
 #include <cmath>
 #include <exception>
 
+#include "graphics/image_error.h"
 #include "graphics/messages.h"
 #include "graphics/metafile.h"
+#include "graphics/raster_limits.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "platform/text.h"
@@ -19,9 +21,13 @@ namespace bevaro {
 
 namespace {
 
+// The raster a page becomes at a zoom; refused beyond the raster limit before
+// anything is allocated (a lying metafile frame or a large zoom).
 QSize pixelSize(const Metafile& page, double zoom) {
-  return QSize(std::max(1, static_cast<int>(std::lround(page.Width() * zoom))),
-               std::max(1, static_cast<int>(std::lround(page.Height() * zoom))));
+  const double width = std::max(1.0, std::round(page.Width() * zoom));
+  const double height = std::max(1.0, std::round(page.Height() * zoom));
+  if (!rasterSizeAllowed(width, height)) throw ImageError(msg::rasterTooLarge(width, height, kMaxRasterPixels));
+  return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 std::string pngBytes(const Metafile& page, double zoom) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/run_program.h"
-#include "graphics/emf_test_builder.h"
+#include "cli/shapes_metafile.h"
 #include "platform/stream.h"
 
 namespace {
@@ -21,15 +21,7 @@ std::string temp(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("bevaro_render_" + name)).string();
 }
 
-/// A 200 x 151 picture with a filled polygon, written once for the tests.
-const std::string kFixture = [] {
-  const std::string path = temp("shapes.emf");
-  bevaro::writeFileAtomically(path, bevaro::test::EmfBuilder(200, 151)
-                                        .Add(bevaro::emf::SelectObject, {bevaro::emf::kStockFlag | bevaro::emf::BlackBrush})
-                                        .Add(bevaro::emf::Polygon, {10, 10, 99, 49, 3, 10, 10, 100, 10, 100, 50})
-                                        .Bytes());
-  return path;
-}();
+const std::string kFixture = bevaro::test::shapesMetafile();
 
 /// Width and height from a PNG's header.
 std::pair<int, int> pngSize(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real `bevaro` program as a user would, through the shell.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,6 +13,14 @@ struct ProgramRun {
   int ExitCode;
   std::string Out;  // stdout and stderr together
 };
+
+/// The largest resident memory of any program this test process has run so far,
+/// in bytes (ctest runs each test in a process of its own).
+inline long long peakChildMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
 
 /// Runs `bevaro ARGS`; environment is a prefix of shell assignments
 /// ("BEVARO_NOW='1998-11-05' "), and ARGS may end with a redirection of stdin.

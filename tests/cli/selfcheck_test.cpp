@@ -27,7 +27,7 @@ TEST(SelfCheck, KeepsItsOwnClockWhateverTheEnvironmentSays) {
 TEST(SelfCheck, RefusesArguments) {
   const ProgramRun r = runBevaro("selfcheck extra");
   EXPECT_EQ(r.ExitCode, 2) << r.Out;
-  EXPECT_NE(r.Out.find("selfcheck non vuole argomenti"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("argomento inatteso: extra"), std::string::npos) << r.Out;
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST(TemplateCommand, DamagedTemplateFailsWithTheLoadMessage) {
   EXPECT_NE(r.Out.find("[Errore, errore] Non è stato possibile terminare la fase di caricamento del report."),
             std::string::npos)
       << r.Out;
+  EXPECT_NE(r.Out.find(temp("cut.bvf") + ": il modello non è stato caricato"), std::string::npos) << r.Out;
   EXPECT_EQ(r.Out.find("\"pages\""), std::string::npos);  // no JSON of the empty page
 }
 
@@ -57,6 +58,7 @@ TEST(TemplateCommand, WrongSourceOrCommandLine) {
   bevaro::writeFileAtomically(temp("bad.json"), R"({"pages": [{"objects": [{"kind": 7}]}]})");
   auto bad = bevaro("template build " + temp("bad.json") + " -o " + temp("bad.bvf"));
   EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Out.find(temp("bad.json") + ": "), std::string::npos) << bad.Out;
   EXPECT_NE(bad.Out.find("modello.pages[0].objects[0].kind"), std::string::npos) << bad.Out;
   EXPECT_FALSE(std::filesystem::exists(temp("bad.bvf")));
 

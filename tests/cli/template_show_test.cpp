@@ -65,6 +65,13 @@ TEST_F(TemplateShow, ChoosesThePage) {
   EXPECT_EQ(show("page.gif").ExitCode, 1);
 }
 
+TEST_F(TemplateShow, BuildsATemplateSourceOnTheFly) {
+  const ProgramRun r = bevaro("template show " + std::string(BEVARO_TEST_DATA) + "/cli/every_object.json -o " +
+                              (dir / "source.png").string() + " --page 2");
+  EXPECT_EQ(r.ExitCode, 0) << r.Out;
+  EXPECT_EQ(head(dir / "source.png", 4), "\x89PNG");
+}
+
 TEST_F(TemplateShow, ADamagedTemplateFailsAndWritesNothing) {
   const std::string bytes = head(dir / "every.bvf", 300);
   std::ofstream(dir / "cut.bvf", std::ios::binary) << bytes;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "data/data_description.h"
 #include "data/data_module.h"
 #include "data/query_data_set.h"
 #include "data/test_database.h"
@@ -69,8 +70,24 @@ TEST_P(BrokenDescription, IsRefusedWithFileAndReasonAndRegistersNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
-    BadCase{R"({ "modules": [ )", "parse error"},
-    BadCase{R"({ "moduli": [] })", "documento: manca \"modules\""},
+    BadCase{R"({ "modules": [ )", "testo JSON malformato alla riga 1, colonna 16"},
+    BadCase{"{ \"modules\": [\n  { \"name\": \"M\",, } ] }", "testo JSON malformato alla riga 2, colonna 17"},
+    BadCase{"99999e9999", "numero fuori dai limiti nel testo JSON"},  // found by fuzzing
+    // A module given as a string, and keys nobody reads, are refused with their place.
+    BadCase{R"({ "modules": [ "DataModule1" ] })", "modules[0]: serve un oggetto"},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [
+               { "name": "A", "sql": "SELECT 1", "mastre": "B" } ] } ] })",
+            "modules[0].datasets[0].mastre: chiave sconosciuta"},
+    BadCase{R"({ "modules": [ { "name": "M", "databse": "shop-broken.sqlite", "datasets": [] } ] })",
+            "modules[0].databse: chiave sconosciuta"},
+    BadCase{R"({ "modules": [], "version": 2 })", "documento.version: chiave sconosciuta"},
+    BadCase{R"({ "modules": [ { "name": "M", "kind": 3, "database": "x", "datasets": [] } ] })",
+            "modules[0].kind: serve un testo"},
+    BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [
+               { "name": "A", "sql": "SELECT 1" }, { "name": "a", "sql": "SELECT 2" } ] } ] })",
+            "modules[0].datasets[1]: il nome a \xE8 gi\xE0 usato"},
+    BadCase{R"({})", "documento: manca \"modules\""},
+    BadCase{R"({ "moduli": [] })", "documento.moduli: chiave sconosciuta"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite" } ] })",
             "modules[0]: manca \"datasets\""},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
@@ -86,10 +103,29 @@ INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
                "datasets": [ { "name": "A", "sql": "SELECT 1", "types": { "x": "QUATERNION" } } ] } ] })",
             "modules[0].datasets[0].types.x: tipo sconosciuto"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
-               "datasets": [ { "name": "A b", "sql": "SELECT 1" } ] } ] })", "modules[0].datasets[0]: "},
+               "datasets": [ { "name": "A b", "sql": "SELECT 1" } ] } ] })",
+            "modules[0].datasets[0].name: \"A b\" non \xE8 un nome valido"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [] },
                               { "name": "m", "database": "shop-broken.sqlite", "datasets": [] } ] })",
             "modules[1]: il nome m \xE8 gi\xE0 usato"}));
+
+TEST(DataDescription, IsCheckedWithoutOpeningAnything) {
+  // Neither the file nor the server exists: reading the description does not reach them.
+  const DataDescription d = parseDataDescription(R"({ "modules": [
+    { "name": "M", "database": "no-such-file.sqlite", "datasets": [
+      { "name": "A", "sql": "SELECT 1", "params": { "n": 9223372036854775807, "u": 18446744073709551615 } },
+      { "name": "B", "sql": "SELECT 2", "master": "a", "active": true } ] },
+    { "name": "F", "kind": "form", "connection": "host=127.0.0.1 port=1 dbname=x", "datasets": [] } ] })",
+                                                 "in-memoria.json");
+  ASSERT_EQ(d.Modules.size(), 2u);
+  EXPECT_EQ(d.Modules[0].Database, "no-such-file.sqlite");
+  EXPECT_EQ(d.Modules[0].DataSets[1].Master, "a");
+  EXPECT_TRUE(d.Modules[0].DataSets[1].Active);
+  EXPECT_EQ(d.Modules[0].DataSets[0].Params[0].second, Variant::fromInt64(9223372036854775807));
+  EXPECT_EQ(d.Modules[0].DataSets[0].Params[1].second, Variant(18446744073709551615.0));
+  EXPECT_TRUE(d.Modules[1].Form);
+  EXPECT_EQ(d.Modules[1].Connection, "host=127.0.0.1 port=1 dbname=x");
+}
 
 TEST(DataModule, MissingDatabaseOrBadSqlSaysWhich) {
   const auto missing = writeDescription("missing-db.json", R"({ "modules": [

@@ -37,13 +37,45 @@ TEST(TemplateJson, ShortSourceTakesTheDefaultsOfNewObjects) {
   EXPECT_EQ(r.Pages.Pages(0).PaperWidth, 2100);
 }
 
+TEST(TemplateJson, UnnamedObjectsTakeTheFirstNameFreeAmongThosePlacedBefore) {
+  TbvReport r;
+  templateFromJson(r, R"({"pages": [{"objects": [
+      {"kind": "memo", "name": "MEMO2"}, {"kind": "memo"}, {"kind": "memo"}, {"kind": "band"}]},
+      {"objects": [{"kind": "memo", "name": "Totale"}, {"kind": "memo"}]}]})");
+  const auto name = [&](int page, int i) { return r.Pages.Pages(page).Objects[static_cast<std::size_t>(i)]->Name; };
+  EXPECT_EQ(name(0, 1), "Memo1");
+  EXPECT_EQ(name(0, 2), "Memo3");  // Memo2 is taken, whatever its case
+  EXPECT_EQ(name(0, 3), "Band1");
+  EXPECT_EQ(name(1, 1), "Memo4");  // names count across pages
+}
+
 TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
   struct Case {
     const char* Json;
     const char* Message;
   };
   const Case cases[] = {
-      {"[1, 2", "Sorgente JSON del modello non valida: testo JSON malformato"},
+      {"[1, 2", "Sorgente JSON del modello non valida: testo JSON malformato alla riga 1, colonna 6"},
+      {"{\"pages\": [\n  {\"objects\": [1,]}]}",
+       "Sorgente JSON del modello non valida: testo JSON malformato alla riga 2, colonna 18"},
+      {R"({"pages": [{"colCount": 1e9999}]})", "Sorgente JSON del modello non valida: numero fuori dai limiti nel testo JSON"},
+      {"[]", "Sorgente JSON del modello non valida in modello: atteso un oggetto"},
+      {R"({"pages": [{"objects": [1]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0]: atteso un oggetto"},
+      // Keys nobody reads are refused with their place: a misspelt key must not leave a default.
+      {R"({"pages": [{"objects": [{"kind": "memo", "lfet": 3}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].lfet: chiave sconosciuta"},
+      {R"({"pages": [{"objects": [{"kind": "memo", "font": {"size": 9, "bold": true}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].font.bold: chiave sconosciuta"},
+      {R"({"pages": [{"objects": [{"kind": "band", "subPage": 1}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].subPage: chiave sconosciuta"},
+      {R"({"pages": [{"paperSise": 9}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].paperSise: chiave sconosciuta"},
+      {R"({"dataSources": [{"name": "A", "dataset": "M.A"}]})",
+       "Sorgente JSON del modello non valida in modello.dataSources[0].dataset: chiave sconosciuta"},
+      {R"({"values": [{"name": "A", "campo": "x"}]})",
+       "Sorgente JSON del modello non valida in modello.values[0].campo: chiave sconosciuta"},
+      {R"({"titolo": "x"})", "Sorgente JSON del modello non valida in modello.titolo: chiave sconosciuta"},
       {R"({"pages": [{"objects": [{"kind": "grafico"}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0].kind: valore sconosciuto \"grafico\""},
       {R"({"pages": [{"objects": [{"kind": "memo", "left": "dieci"}]}]})",

@@ -167,6 +167,28 @@ INSTANTIATE_TEST_SUITE_P(Frames, ClipRegion, testing::Values(
     ClipCase{5, frAll, true, {-2, 8, 123, 83}},
     ClipCase{4, frLeft, false, {8, 20, 111, 71}}));
 
+// Issue 15: objects stored near the integer limits keep their edges at the
+// limit instead of overflowing.
+TEST(ViewGeometry, EdgesNearTheIntegerLimitsStayThere) {
+  TbvMemoView v(nullptr);
+  v.Left = 10;
+  v.Top = 2147483647;
+  v.Width = 100;
+  v.Height = 20;
+  v.CalcDrawRect();
+  EXPECT_EQ(v.DrawRect, (Rect{10, 2147483647, 111, 2147483647}));
+  EXPECT_EQ(v.ClipRegion(true), (ClipArea{{0, 2147483637, 121, 2147483647}}));
+  v.Left = -2147483648;
+  v.Top = -2147483648;
+  v.Width = 2147483647;
+  v.Height = -2147483648;
+  v.FrameWidth = -2147483648;  // half of it widens every edge
+  v.FrameFlags = frAll;
+  EXPECT_EQ(v.outline(), (Rect{-2147483648, -2147483648, -1, -2147483648}));
+  EXPECT_EQ(v.ClipRegion(true), (ClipArea{{-2147483648, -2147483648, 1073741833, -2147483648}}));
+  EXPECT_EQ((Rect{-2147483648, 0, 2147483647, 1}).Width(), 2147483647);
+}
+
 // The drawing tests look at the calls a canvas receives.
 class ViewDrawing : public testing::Test {
  protected:
