@@ -2,7 +2,7 @@
 // pages or refuses with the system's error, never anything worse, and never
 // allocates more than the bytes can hold. What it loads, written and read
 // again, must stay the same, and its texts must be collectable. Seed inputs:
-// seeds/prepared_file (no pages, two pages, a stored string list).
+// corpus/fuzz_prepared_file (no pages, two pages, a stored string list).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -127,6 +127,24 @@ Variant CombineAggregate(std::string_view function, const Variant& aggregate, co
   return aggregate;
 }
 
+int AggregateCollectorType(int bandType) {
+  switch (bandType) {
+    case btReportFooter:
+    case btPageFooter:
+    case btMasterData:
+    case btMasterFooter:
+    case btColumnFooter:
+    case btGroupFooter: return btMasterData;
+    case btDetailData:
+    case btDetailFooter: return btDetailData;
+    case btSubDetailData:
+    case btSubDetailFooter: return btSubDetailData;
+    case btTableData:
+    case btTableFooter: return btTableData;
+    default: return btNone;
+  }
+}
+
 std::uint8_t AggregateLevel(const TbvBand& band) {
   return band.BandType == btReportFooter ? kAllLevels : band.GroupLevel;
 }

@@ -30,6 +30,11 @@ struct AggregateKey {
   bool operator==(const AggregateKey&) const = default;
 };
 
+/// The type of the data band that collects the aggregate calls of an object
+/// in a band of bandType while a page is set up; btNone (no data) for bands
+/// that cannot hold aggregates.
+int AggregateCollectorType(int bandType);
+
 /// The group level the aggregates of a band's objects carry in their keys: the
 /// band's own, but above every group level for the report footer, so that a
 /// grand total restarts only when its data starts, never at a group change.

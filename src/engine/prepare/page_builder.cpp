@@ -35,25 +35,6 @@ bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 
 bool isBandObject(const TbvView& view) { return view.Kind == okBand; }
 
-/// The data band whose aggregates an object of a band type registers with.
-TbvBand* aggregateBandFor(TbvPage& page, int bandType) {
-  switch (bandType) {
-    case btReportFooter:
-    case btPageFooter:
-    case btMasterData:
-    case btMasterFooter:
-    case btColumnFooter:
-    case btGroupFooter: return page.Bands[btMasterData];
-    case btDetailData:
-    case btDetailFooter: return page.Bands[btDetailData];
-    case btSubDetailData:
-    case btSubDetailFooter: return page.Bands[btSubDetailData];
-    case btTableData:
-    case btTableFooter: return page.Bands[btTableData];
-    default: return page.Bands[btNone];
-  }
-}
-
 /// A new run-time band owned by the page.
 TbvBand& newBand(TbvPage& page, int type) {
   return *page.RunTimeBands.emplace_back(std::make_unique<TbvBand>(static_cast<std::uint8_t>(type), &page));
@@ -152,7 +133,7 @@ void registerAggregates(TbvPage& page) {
     if (!memo) continue;
     engine().CurView = memo;
     engine().CurBand = memo->ParentBand;
-    engine().AggregateBand = aggregateBandFor(page, memo->ParentBandType);
+    engine().AggregateBand = page.Bands[AggregateCollectorType(memo->ParentBandType)];
     memo->TableFooterAggregate = false;
     memo->HasLineBreaks = false;
     SetTypeErrorMode(1);

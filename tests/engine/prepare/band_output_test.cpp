@@ -12,7 +12,7 @@ namespace {
 
 using test::band;
 using test::memo;
-using test::PageText;
+using test::PrintedText;
 using test::Prepared;
 using test::shopTemplate;
 
@@ -22,8 +22,8 @@ class BandOutput : public testing::Test {
   EngineContextGuard m_context;
 };
 
-const PageText& find(const std::vector<PageText>& texts, const std::string& text) {
-  const auto it = std::find_if(texts.begin(), texts.end(), [&](const PageText& t) { return t.Text == text; });
+const PrintedText& find(const std::vector<PrintedText>& texts, const std::string& text) {
+  const auto it = std::find_if(texts.begin(), texts.end(), [&](const PrintedText& t) { return t.Text == text; });
   if (it == texts.end()) throw std::runtime_error("no text " + text);
   return *it;
 }
@@ -57,7 +57,7 @@ TEST_F(BandOutput, ASplittableBandContinuesOverPagesInWholeLines) {
   ASSERT_EQ(pages.size(), 3u);
   int next = 1, lastY = 0;
   for (std::size_t page = 0; page < pages.size(); ++page)
-    for (const PageText& t : pages[page]) {
+    for (const PrintedText& t : pages[page]) {
       if (t.Text == "FINE") {
         EXPECT_EQ(page, 2u);
         EXPECT_GT(t.Y, lastY);  // after the last line

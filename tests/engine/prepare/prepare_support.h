@@ -39,15 +39,15 @@ inline std::unique_ptr<DataModules> loadShop(const std::string& name, const std:
 }
 
 /// One text as a prepared page shows it.
-struct PageText {
+struct PrintedText {
   std::string Text;
   int X = 0, Y = 0;  // reference point, page pixels
 };
 
-inline std::vector<std::vector<PageText>> pageTexts(const TbvReport& report) {
-  std::vector<std::vector<PageText>> pages;
+inline std::vector<std::vector<PrintedText>> pageTexts(const TbvReport& report) {
+  std::vector<std::vector<PrintedText>> pages;
   for (int i = 0; i < report.EMFPages.Count(); ++i) {
-    std::vector<PageText> texts;
+    std::vector<PrintedText> texts;
     for (const DrawnText& t : textsOf(report.EMFPages.Pages(i).Metafile)) texts.push_back({t.Text, t.At.X, t.At.Y});
     pages.push_back(std::move(texts));
   }
@@ -76,7 +76,7 @@ struct Prepared {
     if (prepare) Result = Report->PrepareReport();
   }
   std::vector<std::string> Lines() const { return pageLines(*Report); }
-  std::vector<std::vector<PageText>> Texts() const { return pageTexts(*Report); }
+  std::vector<std::vector<PrintedText>> Texts() const { return pageTexts(*Report); }
 };
 
 /// A memo object in a template source.

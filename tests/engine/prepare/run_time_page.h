@@ -17,6 +17,7 @@
 #include "engine/context.h"
 #include "engine/memo_view.h"
 #include "engine/pages.h"
+#include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/report.h"
 #include "engine/template_json.h"
@@ -39,25 +40,6 @@ inline std::unique_ptr<DataModules> loadShopRows() {
       { "name": "Righe", "sql": "SELECT * FROM righe ORDER BY id" },
       { "name": "Colonne", "sql": "SELECT n FROM colonne ORDER BY n" } ] } ] })");
   return loadDataModules(description);
-}
-
-/// The data band whose aggregates an object of a band type registers with.
-inline int collectingBandType(int bandType) {
-  switch (bandType) {
-    case btReportFooter:
-    case btPageFooter:
-    case btMasterData:
-    case btMasterFooter:
-    case btColumnFooter:
-    case btGroupFooter: return btMasterData;
-    case btDetailData:
-    case btDetailFooter: return btDetailData;
-    case btSubDetailData:
-    case btSubDetailFooter: return btSubDetailData;
-    case btTableData:
-    case btTableFooter: return btTableData;
-    default: return btNone;
-  }
 }
 
 class RunTimePage : public testing::Test {
@@ -180,7 +162,7 @@ class RunTimePage : public testing::Test {
       if (!memo || engine().ErrorFlag) continue;
       engine().CurView = memo;
       engine().CurBand = memo->ParentBand;
-      engine().AggregateBand = &band(collectingBandType(memo->ParentBandType));
+      engine().AggregateBand = &band(AggregateCollectorType(memo->ParentBandType));
       memo->TableFooterAggregate = false;
       memo->ExpandMemo();
     }
