@@ -1,4 +1,5 @@
-// `bevaro render`: plays pages into PNG, PDF or SVG files.
+// `bevaro render`: plays a prepared report or a single metafile into PDF,
+// PNG or SVG files (a prepared report also into .emf, .txt or .bvp).
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +7,10 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "engine/prepare/prepared_file.h"
 #include "graphics/metafile.h"
 #include "render/page_export.h"
+#include "render/page_output.h"
 
 namespace bevaro::cli {
 
@@ -54,14 +57,27 @@ std::vector<Metafile> loadPages(const std::string& path) {
   return {std::move(page)};
 }
 
+bool isPreparedReport(const std::string& path) { return lowerExtension(path) == "bvp"; }
+
+/// A prepared report goes page by page to the output, as a preparation would write it.
+int renderPreparedReport(const RenderOptions& o, bool pageChosen) {
+  const auto output = openPageOutput(o.Output, {pageChosen ? o.Page : 0, o.Zoom / 100});
+  readPreparedFile(o.Input,
+                   [&](int index, const TbvEMFPage& page) { output->PageFinished(index, page); });
+  output->Finish();
+  return ExitOk;
+}
+
 int run(const std::vector<std::string>& args) {
   const RenderOptions o = parseOptions(args);
+  const bool pageChosen = std::find(args.begin(), args.end(), "--page") != args.end();
+  if (isPreparedReport(o.Input)) return renderPreparedReport(o, pageChosen);
   pageFormatOf(o.Output);  // refuse an unknown format before any work
   const std::vector<Metafile> pages = loadPages(o.Input);
   if (o.Page > static_cast<int>(pages.size()))
     throw UsageError{"--page " + std::to_string(o.Page) + ": il file ha " + std::to_string(pages.size()) + " pagine"};
   std::vector<const Metafile*> chosen;
-  if (pageFormatOf(o.Output) == PageFormat::Pdf && args.end() == std::find(args.begin(), args.end(), "--page"))
+  if (pageFormatOf(o.Output) == PageFormat::Pdf && !pageChosen)
     for (const Metafile& p : pages) chosen.push_back(&p);
   else
     chosen.push_back(&pages[o.Page - 1]);
@@ -70,7 +86,9 @@ int run(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {"render", "render FILE.emf -o OUT.png|.pdf|.svg [--page N] [--zoom PERCENTO]", run}};
+    {"render",
+     "render FILE.bvp|FILE.emf -o OUT.pdf|.png|.svg|.emf|.txt|.bvp [--page N] [--zoom PERCENTO]",
+     run}};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "graphics/messages.h"
 
+#include "platform/text.h"
+
 namespace bevaro::msg {
 
 std::string badBitmap(const std::string& why) { return "Bitmap non valida: " + why + "."; }
@@ -13,6 +15,11 @@ std::string badMetafileRecord(std::uint64_t offset, const std::string& why) {
 
 std::string unsupportedPageFormat(const std::string& path) {
   return "Formato di uscita non supportato: " + path + " (usare .png, .pdf o .svg).";
+}
+
+std::string unsupportedOutputFormat(const std::string& path) {
+  return "Formato di uscita non supportato: " + fromUtf8(path) +
+         " (usare .bvp, .pdf, .png, .svg, .emf o .txt).";
 }
 
 std::string noPagesToWrite() { return "Nessuna pagina da scrivere."; }

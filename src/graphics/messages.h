@@ -14,6 +14,8 @@ std::string badMetafile(const std::string& why);
 std::string badMetafileRecord(std::uint64_t offset, const std::string& why);
 /// Page output to a file whose extension names no format we write.
 std::string unsupportedPageFormat(const std::string& path);
+/// Prepared pages to a file whose extension names no output we write.
+std::string unsupportedOutputFormat(const std::string& path);
 std::string noPagesToWrite();
 std::string imageNotEncoded(const std::string& format);
 

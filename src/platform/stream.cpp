@@ -1,9 +1,11 @@
 #include "platform/stream.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/messages.h"
 
@@ -102,10 +104,13 @@ void MemoryStream::Seek(std::int64_t position) {
   m_pos = position;
 }
 
-FileStream::FileStream(const std::string& path, Mode mode) : m_path(path) {
+FileStream::FileStream(const std::string& path, Mode mode) : FileStream(path, mode, path) {}
+
+FileStream::FileStream(const std::string& path, Mode mode, const std::string& shownName)
+    : m_path(shownName) {
   const char* how = mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "r+b";
   m_file.reset(std::fopen(path.c_str(), how));
-  if (!m_file) throw StreamError(msg::cannotOpenFile(path, systemReason()));
+  if (!m_file) throw StreamError(msg::cannotOpenFile(m_path, systemReason()));
 }
 
 std::size_t FileStream::Read(void* buffer, std::size_t n) {
@@ -145,22 +150,39 @@ std::string readFile(const std::string& path) {
   return f.ReadBytes(static_cast<std::size_t>(f.Size()));
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
-  try {
-    FileStream f(temp, FileStream::Mode::Create);
-    f.WriteBytes(bytes);
-    f.Close();
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
+namespace {
+
+// Unique per process and call, so that threads writing beside the same target never share a
+// temporary file.
+std::string temporaryNameFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+AtomicFileStream::AtomicFileStream(const std::string& target)
+    : AtomicFileStream(target, temporaryNameFor(target)) {}
+
+AtomicFileStream::AtomicFileStream(const std::string& target, const std::string& temp)
+    : FileStream(temp, Mode::Create, target), m_target(target), m_temp(temp) {}
+
+AtomicFileStream::~AtomicFileStream() {
+  if (!m_committed) std::remove(m_temp.c_str());
+}
+
+void AtomicFileStream::Commit() {
+  Close();
   std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw StreamError(msg::cannotReplaceFile(path, ec.message()));
-  }
+  std::filesystem::rename(m_temp, m_target, ec);
+  if (ec) throw StreamError(msg::cannotReplaceFile(m_target, ec.message()));
+  m_committed = true;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFileStream f(path);
+  f.WriteBytes(bytes);
+  f.Commit();
 }
 
 std::vector<std::string> readStringLines(Stream& s, int version) {

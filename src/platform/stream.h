@@ -89,6 +89,11 @@ class FileStream : public Stream {
   std::int64_t Size() const override;
   /// Flushes and closes; throws StreamError when the data could not be written.
   void Close();
+  bool IsOpen() const { return m_file != nullptr; }
+
+ protected:
+  /// Opens path but names shownName in messages.
+  FileStream(const std::string& path, Mode mode, const std::string& shownName);
 
  private:
   struct FileClose {
@@ -96,6 +101,28 @@ class FileStream : public Stream {
   };
   std::unique_ptr<std::FILE, FileClose> m_file;
   std::string m_path;
+};
+
+/// A file written under a temporary name beside its target and put in place
+/// by Commit, so that a failure or an abandoned job leaves the old file intact:
+/// destroyed without Commit, it removes what it wrote.
+class AtomicFileStream : public FileStream {
+ public:
+  /// Creates the temporary file; throws StreamError when the folder refuses it.
+  explicit AtomicFileStream(const std::string& target);
+  ~AtomicFileStream() override;
+  AtomicFileStream(const AtomicFileStream&) = delete;
+  AtomicFileStream& operator=(const AtomicFileStream&) = delete;
+
+  const std::string& Target() const { return m_target; }
+  /// Closes the file (if still open) and renames it over the target. Throws
+  /// StreamError; the target is then as it was.
+  void Commit();
+
+ private:
+  AtomicFileStream(const std::string& target, const std::string& temp);
+  std::string m_target, m_temp;
+  bool m_committed = false;
 };
 
 /// The whole content of a file; throws StreamError when it cannot be read.

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
+#include <exception>
 
 #include "graphics/messages.h"
 #include "graphics/metafile.h"
@@ -17,13 +18,6 @@
 namespace bevaro {
 
 namespace {
-
-std::string lowerExtension(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return lowerAscii(path.substr(dot + 1));
-}
 
 QSize pixelSize(const Metafile& page, double zoom) {
   return QSize(std::max(1, static_cast<int>(std::lround(page.Width() * zoom))),
@@ -55,29 +49,14 @@ std::string svgBytes(const Metafile& page, double zoom) {
   return bytes.toStdString();
 }
 
-std::string pdfBytes(const std::vector<const Metafile*>& pages) {
-  ensureGuiApplication();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter pdf(&buffer);
-  pdf.setCreator("Bevaro");
-  pdf.setResolution(96);  // one device unit per layout pixel
-  QPainter painter;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const Metafile& page = *pages[i];
-    const QPageSize size(QSizeF(page.Width() * 72.0 / 96, page.Height() * 72.0 / 96), QPageSize::Point,
-                         QString(), QPageSize::ExactMatch);
-    pdf.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (i == 0) painter.begin(&pdf);
-    else pdf.newPage();
-    playMetafile(painter, page, QRectF(0, 0, page.Width(), page.Height()));
-  }
-  if (painter.isActive()) painter.end();
-  return bytes.toStdString();
-}
-
 }  // namespace
+
+std::string lowerExtension(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return lowerAscii(path.substr(dot + 1));
+}
 
 PageFormat pageFormatOf(const std::string& path) {
   const std::string ext = lowerExtension(path);
@@ -96,16 +75,80 @@ QImage renderPage(const Metafile& page, double zoom) {
   return image;
 }
 
+std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom) {
+  return format == PageFormat::Svg ? svgBytes(page, zoom) : pngBytes(page, zoom);
+}
+
+// Qt's PDF writer writes to a device; this one passes the bytes to our stream
+// and keeps the first failure, which Qt would only ignore.
+class StreamDevice : public QIODevice {
+ public:
+  explicit StreamDevice(Stream& out) : m_out(out) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  void RethrowFailure() const {
+    if (m_failure) std::rethrow_exception(m_failure);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 n) override {
+    if (m_failure) return -1;
+    try {
+      m_out.Write(data, static_cast<std::size_t>(n));
+      return n;
+    } catch (...) {
+      m_failure = std::current_exception();
+      return -1;
+    }
+  }
+
+ private:
+  Stream& m_out;
+  std::exception_ptr m_failure;
+};
+
+PdfDocument::PdfDocument(Stream& out) : m_device(std::make_unique<StreamDevice>(out)) {
+  ensureGuiApplication();
+  m_writer = std::make_unique<QPdfWriter>(m_device.get());
+  m_writer->setCreator("Bevaro");
+  m_writer->setResolution(96);  // one device unit per layout pixel
+}
+
+PdfDocument::~PdfDocument() {
+  if (m_painter.isActive()) m_painter.end();
+}
+
+void PdfDocument::AddPage(const Metafile& page, QSizeF points) {
+  const QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+  m_writer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  if (m_pages++ == 0)
+    m_painter.begin(m_writer.get());
+  else
+    m_writer->newPage();
+  playMetafile(m_painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
+  checkWrites();
+}
+
+void PdfDocument::Finish() {
+  if (m_painter.isActive()) m_painter.end();
+  checkWrites();
+}
+
+void PdfDocument::checkWrites() { m_device->RethrowFailure(); }
+
 void exportPages(const std::vector<const Metafile*>& pages, const std::string& path, double zoom) {
   const PageFormat format = pageFormatOf(path);
   if (pages.empty()) throw Error(msg::noPagesToWrite());
-  std::string bytes;
-  switch (format) {
-    case PageFormat::Png: bytes = pngBytes(*pages.front(), zoom); break;
-    case PageFormat::Svg: bytes = svgBytes(*pages.front(), zoom); break;
-    case PageFormat::Pdf: bytes = pdfBytes(pages); break;
+  AtomicFileStream file(path);
+  if (format == PageFormat::Pdf) {
+    PdfDocument pdf(file);
+    for (const Metafile* page : pages)
+      pdf.AddPage(*page, QSizeF(page->Width(), page->Height()) * (72.0 / 96));
+    pdf.Finish();
+  } else {
+    file.WriteBytes(pageFileBytes(*pages.front(), format, zoom));
   }
-  writeFileAtomically(path, bytes);
+  file.Commit();
 }
 
 }  // namespace bevaro

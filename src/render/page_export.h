@@ -3,20 +3,58 @@
 // Files are replaced only when the whole output was made.
 
 #include <QImage>
+#include <QPainter>
+#include <QSizeF>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QPdfWriter;
 
 namespace bevaro {
 
 class Metafile;
+class Stream;
+class StreamDevice;
 
 enum class PageFormat { Png, Pdf, Svg };
+
+/// The extension of a file name in lower case, without the dot; empty when there is none.
+std::string lowerExtension(const std::string& path);
 
 /// The format a file name asks for by its extension; throws Error for others.
 PageFormat pageFormatOf(const std::string& path);
 
 /// A page played on white at a zoom (1 = 96 pixels per inch).
 QImage renderPage(const Metafile& page, double zoom);
+
+/// The file of one page as PNG or SVG at a zoom. Throws Error when it cannot be encoded.
+std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom);
+
+/// A PDF document written page by page onto a stream, so that only the page
+/// being played is held in memory.
+class PdfDocument {
+ public:
+  explicit PdfDocument(Stream& out);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  /// A page of the given size in points, with the metafile filling it.
+  /// Throws what writing to the stream threw.
+  void AddPage(const Metafile& page, QSizeF points);
+  int PageCount() const { return m_pages; }
+  /// Writes what ends the document. Throws what writing to the stream threw.
+  void Finish();
+
+ private:
+  void checkWrites();
+
+  std::unique_ptr<StreamDevice> m_device;
+  std::unique_ptr<QPdfWriter> m_writer;
+  QPainter m_painter;
+  int m_pages = 0;
+};
 
 /// Writes pages to a file in the format its name asks for. PNG and SVG take the
 /// first page only. Throws Error or StreamError when the file cannot be written.

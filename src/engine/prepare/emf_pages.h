@@ -1,8 +1,11 @@
 #pragma once
 // The prepared pages of a report: one enhanced metafile per page with the
-// paper format it is printed on.
+// paper format it is printed on. Pages are drawn through a metafile canvas
+// while they are open; a page sink, when set, receives each page as soon as it
+// is finished, so that preparing to a file keeps memory flat.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 namespace bevaro {
 
+class Stream;
 class TbvPage;
 class TbvReport;
 
@@ -26,6 +30,19 @@ struct TbvEMFPage {
   std::unique_ptr<bevaro::Canvas> Canvas;  // open while the page is still drawn
 };
 
+/// Where finished pages go when a report is prepared to a file. Destroying a
+/// sink without Finish abandons the output: no file is written or changed.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  /// A finished page; pages arrive once each, in index order. Throws Error when
+  /// the page cannot be written.
+  virtual void PageFinished(int index, const TbvEMFPage& page) = 0;
+  /// Every page has arrived: completes the output and puts it in place. Throws
+  /// Error when it cannot; the old files are then as they were.
+  virtual void Finish() = 0;
+};
+
 class TbvEMFPages {
  public:
   explicit TbvEMFPages(TbvReport* report) : Report(report) {}
@@ -34,16 +51,45 @@ class TbvEMFPages {
   TbvEMFPages& operator=(const TbvEMFPages&) = delete;
 
   int Count() const { return static_cast<int>(m_pages.size()); }
-  TbvEMFPage& Pages(int index) const { return *m_pages.at(index); }
+  /// The page at index; throws Error for an index outside the list.
+  TbvEMFPage& Pages(int index) const;
   /// Frees every page.
   void Clear();
-  void AddPage(TbvPage& page);
+
+  /// Appends a page in the template page's paper format (scaled by its print
+  /// scale) and opens its canvas, which becomes the engine's CurCanvas. Throws
+  /// Error for a print scale that gives no usable paper size.
+  TbvEMFPage& AddPage(const TbvPage& page);
+  /// Ends the drawing of a page (nothing for a page already closed). With a
+  /// sink, every closed page not yet handed over, in index order up to the
+  /// first page still open, goes to the sink and keeps only its paper fields and
+  /// metrics. Throws what the sink throws.
   void ClosePage(int index);
+
+  /// Finished pages go to sink from now on (nullptr: they stay in memory). The
+  /// sink is not owned.
+  void SetSink(PageSink* sink);
+  PageSink* Sink() const { return m_sink; }
+  /// Closes the pages still open, hands them to the sink and finishes it. Throws
+  /// Error when the sink failed at any page or cannot finish.
+  void FinishOutput();
+
+  /// Writes the prepared-report form of every page. Throws Error for a page
+  /// that is still open or was handed to a sink, StreamError when writing fails.
+  void SaveToStream(Stream& s) const;
+  /// Replaces the pages with those of a prepared-report stream. A damaged stream
+  /// throws Error and leaves the pages as they were.
+  void LoadFromStream(Stream& s);
 
   TbvReport* Report;
 
  protected:
+  void handOverFinishedPages();
+
   std::vector<std::unique_ptr<TbvEMFPage>> m_pages;
+  PageSink* m_sink = nullptr;
+  int m_handedOver = 0;            // pages before this index went to the sink
+  std::exception_ptr m_sinkError;  // the sink's first failure: no later page goes to it
 };
 
 }  // namespace bevaro

@@ -1,0 +1,83 @@
+#pragma once
+// Export filters: classes that write the texts of prepared pages to a file of
+// their own format. The engine keeps a registry of them (none is registered in
+// this system) and hands each page's texts to a filter in reading order; the
+// text-lines filter serves the ".txt" output.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prepare/emf_pages.h"
+#include "engine/prepare/page_texts.h"
+#include "platform/stream.h"
+
+namespace bevaro {
+
+/// What a filter offers; it writes to the stream it was created on.
+class TbvExportFilter {
+ public:
+  explicit TbvExportFilter(Stream& out) : Out(out) {}
+  virtual ~TbvExportFilter() = default;
+  /// Asked once before anything is exported; false ends the export.
+  virtual bool Proceed() { return true; }
+  /// Page size in layout pixels.
+  virtual void BeginPage(int width, int height) = 0;
+  /// The page's texts, sorted by y and then x.
+  virtual void Text(const CollectedText& text) = 0;
+  virtual void EndPage() = 0;
+  virtual void EndDocument() = 0;
+
+ protected:
+  Stream& Out;
+};
+
+struct ExportFilterClass {
+  std::string ClassName;
+  std::string Description;  // shown in a save dialog's list of formats
+  std::string Extension;    // without the dot
+  std::function<std::unique_ptr<TbvExportFilter>(Stream& out)> Create;
+};
+
+/// The registered filter classes, in registration order.
+const std::vector<ExportFilterClass>& ExportFilterRegistry();
+void RegisterExportFilter(ExportFilterClass filterClass);
+
+/// Tells the filter a page begins, gives it the page's texts and ends the page.
+/// Throws ImageError for a damaged drawing.
+void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page);
+/// Exports every page, then ends the document. carryOn is asked after each page
+/// (with the pages done) and stops the export when it says false.
+void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter,
+                 const std::function<bool(int done)>& carryOn);
+
+/// Writes each text as one line (textLine, in UTF-8) with the page number.
+class TextLinesFilter : public TbvExportFilter {
+ public:
+  using TbvExportFilter::TbvExportFilter;
+  void BeginPage(int, int) override { ++m_page; }
+  void Text(const CollectedText& text) override;
+  void EndPage() override {}
+  void EndDocument() override {}
+
+ private:
+  int m_page = 0;
+};
+
+/// Streams finished pages through a filter into a file, written beside the
+/// target and put in its place by Finish.
+class ExportFilterSink : public PageSink {
+ public:
+  /// Creates the temporary file and the filter on it; throws StreamError.
+  ExportFilterSink(const std::string& fileName,
+                   const std::function<std::unique_ptr<TbvExportFilter>(Stream& out)>& create);
+  void PageFinished(int index, const TbvEMFPage& page) override;
+  void Finish() override;
+
+ private:
+  AtomicFileStream m_file;
+  std::unique_ptr<TbvExportFilter> m_filter;
+};
+
+}  // namespace bevaro

@@ -1,0 +1,35 @@
+#pragma once
+// The texts of a prepared page as the export mechanism sees them: every text
+// output record with its position, the font in force and the text colour,
+// in reading order (top to bottom, then left to right).
+
+#include <string>
+#include <vector>
+
+#include "graphics/color.h"
+
+namespace bevaro {
+
+class Metafile;
+
+struct CollectedText {
+  int X = 0, Y = 0;           // the record's reference point, layout pixels
+  std::string Text;           // CP1252
+  std::string FontName;       // CP1252; empty while a stock font is selected
+  int FontHeight = 0;         // as the font record holds it (negative: em height)
+  unsigned FontStyle = 0;     // fsBold, fsItalic, fsUnderline
+  Color TextColor = clBlack;  // 0x00BBGGRR
+  bool operator==(const CollectedText&) const = default;
+};
+
+/// Every ANSI or wide text record of a page, sorted by y and then x; records at
+/// the same place keep their drawing order. A page without drawing has none.
+/// Throws ImageError for a damaged metafile.
+std::vector<CollectedText> collectPageTexts(const Metafile& page);
+
+/// One text as a line of TAB-separated fields: page number, x, y, font face,
+/// height, style (B, I, U or -), colour (#RRGGBB), text. Tabs and line breaks
+/// inside the text become blanks, so each text stays one line. CP1252.
+std::string textLine(int pageNumber, const CollectedText& text);
+
+}  // namespace bevaro

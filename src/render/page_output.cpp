@@ -1,0 +1,123 @@
+#include "render/page_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/prepare/export_filters.h"
+#include "engine/prepare/page_selection.h"
+#include "engine/prepare/prepared_file.h"
+#include "graphics/messages.h"
+#include "platform/errors.h"
+#include "platform/stream.h"
+#include "render/page_export.h"
+
+namespace bevaro {
+
+namespace {
+
+// Larger pages than this (200 inches) are refused by PDF readers.
+constexpr double kLargestPdfPagePoints = 14400;
+
+// The paper the page is to be printed on, in points; a paper size no PDF
+// can hold falls back to the drawing's own size.
+QSizeF paperPoints(const TbvEMFPage& page) {
+  const QSizeF paper(page.PaperWidth * 72.0 / 254, page.PaperHeight * 72.0 / 254);
+  const auto usable = [](double v) { return v >= 1 && v <= kLargestPdfPagePoints; };
+  if (usable(paper.width()) && usable(paper.height())) return paper;
+  return QSizeF(std::max(1, page.Metafile.Width()), std::max(1, page.Metafile.Height())) *
+         (72.0 / 96);
+}
+
+class PdfSink : public PageSink {
+ public:
+  explicit PdfSink(const std::string& path) : m_file(path), m_pdf(m_file) {}
+  void PageFinished(int, const TbvEMFPage& page) override {
+    m_pdf.AddPage(page.Metafile, paperPoints(page));
+  }
+  void Finish() override {
+    if (m_pdf.PageCount() == 0) throw Error(msg::noPagesToWrite());
+    m_pdf.Finish();
+    m_file.Commit();
+  }
+
+ private:
+  AtomicFileStream m_file;
+  PdfDocument m_pdf;
+};
+
+enum class PictureFormat { Png, Svg, Emf };
+
+// One file per page, each kept under its temporary name until Finish, so that
+// an abandoned job changes none of the old files.
+class PictureFilesSink : public PageSink {
+ public:
+  PictureFilesSink(const std::string& path, PictureFormat format, double zoom, bool numbered)
+      : m_path(path), m_format(format), m_zoom(zoom), m_numbered(numbered) {}
+
+  void PageFinished(int index, const TbvEMFPage& page) override {
+    auto file = std::make_unique<AtomicFileStream>(m_numbered ? numberedPageFile(m_path, index + 1)
+                                                              : m_path);
+    switch (m_format) {
+      case PictureFormat::Png:
+        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Png, m_zoom));
+        break;
+      case PictureFormat::Svg:
+        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Svg, m_zoom));
+        break;
+      case PictureFormat::Emf:
+        page.Metafile.SaveToStream(*file);
+        break;
+    }
+    file->Close();  // a report of many pages must not hold a file open for each
+    m_files.push_back(std::move(file));
+  }
+
+  void Finish() override {
+    if (m_files.empty()) throw Error(msg::noPagesToWrite());
+    for (auto& f : m_files) f->Commit();
+  }
+
+ private:
+  std::string m_path;
+  PictureFormat m_format;
+  double m_zoom;
+  bool m_numbered;
+  std::vector<std::unique_ptr<AtomicFileStream>> m_files;
+};
+
+std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptions& o) {
+  const std::string ext = lowerExtension(path);
+  const bool numbered = o.Page == 0;
+  if (ext == "bvp") return std::make_unique<PreparedFileSink>(path);
+  if (ext == "pdf") return std::make_unique<PdfSink>(path);
+  if (ext == "txt")
+    return std::make_unique<ExportFilterSink>(
+        path, [](Stream& out) { return std::make_unique<TextLinesFilter>(out); });
+  if (ext == "png")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered);
+  if (ext == "svg")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Svg, o.Zoom, numbered);
+  if (ext == "emf")
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Emf, o.Zoom, numbered);
+  throw Error(msg::unsupportedOutputFormat(path));
+}
+
+}  // namespace
+
+std::unique_ptr<PageSink> openPageOutput(const std::string& path,
+                                         const PageOutputOptions& options) {
+  auto sink = sinkFor(path, options);
+  if (options.Page == 0) return sink;
+  return std::make_unique<SinglePageSink>(std::move(sink), options.Page);
+}
+
+std::string numberedPageFile(const std::string& path, int number) {
+  const std::string ext = lowerExtension(path);
+  const std::string stem = ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "-%04d", number);
+  return stem + digits + path.substr(stem.size());
+}
+
+}  // namespace bevaro
