@@ -9,10 +9,10 @@
 
 #include "cli/command.h"
 #include "cli/data_option.h"
+#include "cli/template_input.h"
 #include "engine/context.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
-#include "engine/template_json.h"
 #include "graphics/metafile.h"
 #include "platform/stream.h"
 #include "platform/text.h"
@@ -52,16 +52,6 @@ PrepareOptions parseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && lowerAscii(s.substr(s.size() - tail.size())) == tail;
-}
-
-bool errorShown() {
-  for (const auto& m : headlessUi().Shown())
-    if (m.Icon == MessageIcon::Error) return true;
-  return false;
-}
-
 std::string numbered(const std::string& path, int page) {
   const auto dot = path.rfind('.');
   char number[16];
@@ -75,13 +65,7 @@ int run(const std::vector<std::string>& arguments) {
   const PrepareOptions o = parseOptions(args);
   headlessUi().SetEcho(true);
   TbvReport report;
-  if (endsWith(o.Input, ".json")) {
-    templateFromJson(report, readFile(o.Input));
-  } else {
-    MemoryStream bytes(readFile(o.Input));
-    report.LoadFromStream(bytes);
-  }
-  if (errorShown()) return ExitFailure;
+  if (!loadReportTemplate(report, o.Input)) return ExitFailure;
   if (isatty(STDERR_FILENO)) {
     report.OnProgress = [](int n) {
       const EngineContext& e = engine();
@@ -105,15 +89,15 @@ int run(const std::vector<std::string>& arguments) {
   for (int i = 0; i < report.EMFPages.Count(); ++i) pages.push_back(&report.EMFPages.Pages(i).Metafile);
   if (o.Page > static_cast<int>(pages.size()))
     throw UsageError{"--page " + std::to_string(o.Page) + ": il report ha " + std::to_string(pages.size()) + " pagine"};
-  if (endsWith(o.Output, ".pdf")) {
+  if (hasExtension(o.Output, ".pdf")) {
     exportPages(pages, o.Output, 1.0);
   } else if (o.Page > 0) {
-    if (endsWith(o.Output, ".emf")) pages[o.Page - 1]->SaveToFile(o.Output);
+    if (hasExtension(o.Output, ".emf")) pages[o.Page - 1]->SaveToFile(o.Output);
     else exportPages({pages[o.Page - 1]}, o.Output, 1.0);
   } else {
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const std::string path = numbered(o.Output, static_cast<int>(i) + 1);
-      if (endsWith(o.Output, ".emf")) pages[i]->SaveToFile(path);
+      if (hasExtension(o.Output, ".emf")) pages[i]->SaveToFile(path);
       else exportPages({pages[i]}, path, 1.0);
     }
   }

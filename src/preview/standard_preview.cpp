@@ -17,6 +17,7 @@
 #include "engine/prepare/export_filters.h"
 #include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
 #include "graphics/emf_reader.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
@@ -573,15 +574,16 @@ void TStandardPreview::FindInReport() {
       form.FindPrevious->setEnabled(r.SearchNext || r.SearchPrevious);
       form.AddToHistory();
     }
+    form.Store(s);
   }
-  form.Store(s);
+  // Cancelled: the settings keep the values the dialog was opened with.
 }
 
 void TStandardPreview::OpenReportFile(const std::string& fileName) {
   try {
     LoadPreparedFile(*Report, fileName);
   } catch (const std::exception& e) {
-    uiServices().MessageBox(e.what(), "Errore", MessageIcon::Error);
+    uiServices().MessageBox(e.what(), msg::captionError, MessageIcon::Error);
     return;
   }
   PrevZoom = 0;
@@ -617,7 +619,7 @@ void TStandardPreview::SaveReportAs(const std::string& fileName, int filterIndex
       exportWithProgress(*Report, filters[i], name);
     }
   } catch (const std::exception& e) {
-    uiServices().MessageBox(e.what(), "Errore", MessageIcon::Error);
+    uiServices().MessageBox(e.what(), msg::captionError, MessageIcon::Error);
   }
 }
 

@@ -120,6 +120,10 @@ class TStandardPreview : public TbvPreview {
   /// Scroll-bar ranges for the zoom in force (the panel's busy paint).
   void UpdateScrollRanges();
 
+ signals:
+  /// The print dialog was confirmed: pages from to to (1-based), copies, collation.
+  void printRequested(int from, int to, int copies, bool collate);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
