@@ -85,6 +85,7 @@ TStandardPreview::~TStandardPreview() = default;
 
 void TStandardPreview::buildControls() {
   StatusBar = new QWidget(this);
+  StatusBar->setFixedHeight(kBarHeight);
   StatusBar->installEventFilter(this);
   ZoomBtn = new QComboBox(StatusBar);
   ZoomBtn->setEditable(true);
@@ -463,6 +464,7 @@ void TStandardPreview::wheelEvent(QWheelEvent* e) {
 }
 
 bool TStandardPreview::eventFilter(QObject* watched, QEvent* e) {
+  if (!PopupMenu) return TbvPreview::eventFilter(watched, e);  // still being built
   if (watched == ZoomBtn->lineEdit() && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

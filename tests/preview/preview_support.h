@@ -20,19 +20,21 @@ inline void ensureApplication() {
   static int argc = 1;
   static char name[] = "preview_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: Qt's input devices must outlive every widget of the run.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
 }
 
-/// Customers "Cliente 1" to "Cliente N", each with three orders; customer 7
+/// Customers "Cliente 1" to "Cliente N", each with three orders; customer 20
 /// is "Verdi", whose order total reads "Totale generale".
 inline std::string shopScript(int customers) {
-  std::string s = "CREATE TABLE clienti(id INTEGER PRIMARY KEY, nome TEXT);"
-                  "CREATE TABLE ordini(id INTEGER PRIMARY KEY, cliente INTEGER, numero TEXT, importo REAL);";
+  std::string s = "CREATE TABLE clienti(id INTEGER PRIMARY KEY, Nome TEXT);"
+                  "CREATE TABLE ordini(id INTEGER PRIMARY KEY, cliente INTEGER, Numero TEXT, Importo REAL);";
   for (int c = 1; c <= customers; ++c) {
     s += "INSERT INTO clienti VALUES (" + std::to_string(c) + ", '" +
-         (c == 7 ? std::string("Verdi") : "Cliente " + std::to_string(c)) + "');";
+         (c == 20 ? std::string("Verdi") : "Cliente " + std::to_string(c)) + "');";
     for (int o = 1; o <= 3; ++o)
-      s += "INSERT INTO ordini(cliente, numero, importo) VALUES (" + std::to_string(c) + ", 'Ordine " +
+      s += "INSERT INTO ordini(cliente, Numero, Importo) VALUES (" + std::to_string(c) + ", 'Ordine " +
            std::to_string(c) + "/" + std::to_string(o) + "', " + std::to_string(c * 10 + o) + ");";
   }
   return s;
@@ -47,10 +49,10 @@ inline const char* const kOrdersTemplate = R"({
     { "kind": "memo", "left": 40, "top": 45, "width": 500, "height": 24,
       "memo": ["Ordini per cliente - pagina [PAGE#]"], "font": { "name": "Arial", "size": 14, "style": ["bold"] } },
     { "kind": "band", "bandType": "btMasterData", "top": 100, "height": 24, "auxText": "Clienti" },
-    { "kind": "memo", "left": 40, "top": 102, "width": 300, "height": 18, "memo": ["[Clienti.Nome]"], "frameFlags": 15 },
+    { "kind": "memo", "left": 40, "top": 102, "width": 300, "height": 18, "memo": ["[Nome]"], "frameFlags": 15 },
     { "kind": "band", "bandType": "btDetailData", "top": 140, "height": 20, "auxText": "Ordini" },
-    { "kind": "memo", "left": 60, "top": 142, "width": 200, "height": 16, "memo": ["[Ordini.Numero]"] },
-    { "kind": "memo", "left": 280, "top": 142, "width": 120, "height": 16, "alignment": 1, "memo": ["[Ordini.Importo]"] } ] } ] })";
+    { "kind": "memo", "left": 60, "top": 142, "width": 200, "height": 16, "memo": ["[Numero]"] },
+    { "kind": "memo", "left": 280, "top": 142, "width": 120, "height": 16, "alignment": 1, "memo": ["[Importo]"] } ] } ] })";
 
 /// A report over `customers` customers, loaded but not prepared; data lives as long as the report.
 struct OrdersReport {

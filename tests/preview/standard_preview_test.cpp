@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "engine/context.h"
+#include "platform/text.h"
 #include "preview/find_form.h"
 #include "preview/paint_panel.h"
 #include "preview/preview_cursors.h"
@@ -23,7 +25,7 @@ class PreviewWindow : public testing::Test {
     ensureApplication();
     m_orders = test::ordersReport("preview", 40);
     m_orders.Report->PrepareReport();
-    ASSERT_GE(m_orders.Report->EMFPages.Count(), 4);
+    ASSERT_GE(m_orders.Report->EMFPages.Count(), 4) << toUtf8(engine().ErrorText);
     w = new TStandardPreview;
     w->Report = m_orders.Report.get();
     // A panel 1000 pixels wide and 600 high.
@@ -122,15 +124,19 @@ TEST_F(PreviewWindow, NavigationByKeysButtonsAndTwoPageSteps) {
 
 TEST_F(PreviewWindow, ScrollingRepaintsOnlyTheUncoveredStripAndTracksThePage) {
   QCoreApplication::processEvents();
+  w->VScroll->setValue(1100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->CurrentPage, 1);  // page 2's top is still below y = 10
+  // The content moved with the scroll: page 2's top edge is where the layout says.
+  const QImage img = panelImage();
+  const int top = w->GetPageOrigin(1).y();
+  ASSERT_EQ(top, 10 + 1135 - 1100);
+  EXPECT_EQ(img.pixelColor(500, top), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(500, top - 1), QColor(0xA0, 0xA0, 0xA0));
   w->VScroll->setValue(1200);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->CurrentPage, 2);
   EXPECT_EQ(w->LabelPage->text(), QString("2 di %1").arg(pages()));
-  // The content moved with the scroll: page 2's top edge is where the layout says.
-  const QImage img = panelImage();
-  const int top = w->GetPageOrigin(1).y();
-  EXPECT_EQ(img.pixelColor(500, top), QColor(Qt::black));
-  EXPECT_EQ(img.pixelColor(500, top - 1), QColor(0xA0, 0xA0, 0xA0));
 }
 
 TEST_F(PreviewWindow, EscLeavesFullScreenThenCloses) {
@@ -205,20 +211,19 @@ TEST_F(PreviewWindow, SearchFindsTextOnALaterPageCentresAndBlinksIt) {
   QCoreApplication::processEvents();
   const QImage highlighted = panelImage();
   highlighted.save(QString::fromStdString(test::screenshotPath("preview-search")));
-  // Highlighted: white on black inside the text's box.
-  int black = 0;
-  for (int x = hit.left(); x <= hit.right(); ++x)
-    if (highlighted.pixelColor(x, hit.center().y()) == QColor(Qt::black)) ++black;
-  EXPECT_GT(black, hit.width() / 2);
+  // Highlighted: white on black inside the text's box; afterwards black text on white.
+  const auto blackIn = [&](const QImage& img) {
+    int n = 0;
+    for (int y = hit.top(); y <= hit.bottom(); ++y)
+      for (int x = hit.left(); x <= hit.right(); ++x) n += img.pixelColor(x, y) == QColor(Qt::black);
+    return n;
+  };
+  const int highlightedBlack = blackIn(highlighted);
   w->EndHighlight();
   EXPECT_FALSE(w->HitActive);
   EXPECT_FALSE(w->Timer->isActive());
   QCoreApplication::processEvents();
-  black = 0;
-  const QImage plain = panelImage();
-  for (int x = hit.left(); x <= hit.right(); ++x)
-    if (plain.pixelColor(x, hit.center().y()) == QColor(Qt::black)) ++black;
-  EXPECT_LT(black, hit.width() / 2);
+  EXPECT_GT(highlightedBlack, 3 * blackIn(panelImage()));
 
   // "Next" counts matches over all pages: the first "Cliente 1" match, then "Cliente 10".
   r.SearchText = "Cliente 1";
