@@ -50,7 +50,6 @@ void TPaintPanel::paintEvent(QPaintEvent* e) {
     p.fillRect(QRect(QPoint(r, t + 3), QPoint(r, b)), Qt::black);
     p.fillRect(QRect(QPoint(l + 3, b), QPoint(r, b)), Qt::black);
     m_window.PaintPage(p, i, QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
-    ++PagesPainted;
   }
   m_clip = QRect();
   if (m_window.CurrentPage != layout.CandidatePage) {
@@ -124,6 +123,8 @@ void TPaintPanel::mouseReleaseEvent(QMouseEvent* e) {
     SetCursorNumber(crHandFlat);
   }
   m_window.ApplyZoomText();
+  // The keys of the window work again once the pages were clicked.
+  if (m_window.focusWidget() == m_window.ZoomBtn) m_window.setFocus();
   if (e->button() == Qt::RightButton) m_window.PopupContextMenu(mapToGlobal(e->position().toPoint()));
 }
 

@@ -34,7 +34,6 @@ class TPaintPanel : public QWidget {
   bool Dragging = false;
   bool KeepPosition = false;
   int LastX = 0, LastY = 0;
-  int PagesPainted = 0;  // sheets drawn since the window was made (for scrolling checks)
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -3,6 +3,7 @@
 #include "preview/standard_preview.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,6 +134,19 @@ TEST_F(PreviewWindow, ScrollingRepaintsOnlyTheUncoveredStripAndTracksThePage) {
   ASSERT_EQ(top, 10 + 1135 - 1100);
   EXPECT_EQ(img.pixelColor(500, top), QColor(Qt::black));
   EXPECT_EQ(img.pixelColor(500, top - 1), QColor(0xA0, 0xA0, 0xA0));
+  // A small step repaints only the strip it uncovers.
+  struct Meter : QObject {
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } meter;
+  w->PaintPanel->installEventFilter(&meter);
+  w->VScroll->setValue(1120);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(meter.Painted.boundingRect(), QRect(0, 600 - 20, 1000, 20));
+  w->PaintPanel->removeEventFilter(&meter);
   w->VScroll->setValue(1200);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->CurrentPage, 2);
