@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "preview/form_font.h"
 #include "preview/preview_texts.h"
 #include "preview/qt_text.h"
 #include "preview/standard_preview.h"
@@ -13,6 +14,7 @@ namespace bevaro {
 TFindForm::TFindForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(qs(previewText::findCaption));
   setFixedSize(318, 167);
+  useFormFont(*this);
   (new QLabel(qs(previewText::findLabel), this))->move(8, 8);
   FindText = new QComboBox(this);
   FindText->setEditable(true);

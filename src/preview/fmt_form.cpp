@@ -10,6 +10,7 @@
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/ui_services.h"
+#include "preview/form_font.h"
 #include "preview/preview_texts.h"
 #include "preview/qt_text.h"
 
@@ -26,6 +27,7 @@ constexpr int kKindShift = 24, kSubShift = 16, kDecimalsShift = 8, kSeparatorShi
 TFmtForm::TFmtForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(qs(previewText::fmtCaption));
   setFixedSize(280, 135);
+  useFormFont(*this);
   auto* group = new QGroupBox(qs(previewText::fmtGroup), this);
   group->setGeometry(6, 9, 268, 88);
   ComboBox1 = new QComboBox(group);

@@ -12,6 +12,7 @@
 #include "engine/report_messages.h"
 #include "platform/messages.h"
 #include "platform/ui_services.h"
+#include "preview/form_font.h"
 #include "preview/preview_texts.h"
 #include "preview/qt_text.h"
 #include "render/qt_image.h"
@@ -22,6 +23,7 @@ TOleForm::TOleForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(qs(previewText::oleCaption));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   resize(491, 350);
+  useFormFont(*this);
   Panel2 = new QWidget(this);
   View = new QLabel(Panel2);
   View->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 #include "engine/prepare/export_filters.h"
 #include "engine/report.h"
 #include "platform/stream.h"
+#include "preview/form_font.h"
 #include "preview/preview_texts.h"
 #include "preview/qt_text.h"
 
@@ -14,6 +15,7 @@ namespace bevaro {
 TProgressForm::TProgressForm(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
   setFixedSize(278, 106);
+  useFormFont(*this);
   Label1 = new QLabel("1", this);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setGeometry(20, 32, 237, 16);

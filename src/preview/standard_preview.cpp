@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/ui_services.h"
 #include "preview/find_form.h"
+#include "preview/form_font.h"
 #include "preview/paint_panel.h"
 #include "preview/preview_texts.h"
 #include "preview/progress_forms.h"
@@ -76,6 +77,7 @@ TStandardPreview::TStandardPreview(QWidget* parent) : TbvPreview(parent) {
   setWindowTitle(qs("Anteprima"));
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   resize(768, 537);
+  useFormFont(*this);
   setFocusPolicy(Qt::StrongFocus);
   buildControls();
   buildContextMenu();

@@ -67,7 +67,7 @@ TEST_F(PreviewWindow, ShowsPageOneAt100PercentWithSheetBorderAndShadow) {
   EXPECT_EQ(img.pixelColor(897, 300), QColor(Qt::black));          // shadow
   EXPECT_EQ(img.pixelColor(897, 11), QColor(0xA0, 0xA0, 0xA0));    // shadow starts 3 below the top
   EXPECT_EQ(img.pixelColor(898, 300), QColor(0xA0, 0xA0, 0xA0));
-  img.save(QString::fromStdString(test::screenshotPath("preview-100")));
+  w->grab().save(QString::fromStdString(test::screenshotPath("preview-100")));
 }
 
 TEST_F(PreviewWindow, ZoomBoxTakesTypedPercentagesAndRefusesZero) {
@@ -90,10 +90,10 @@ TEST_F(PreviewWindow, FitModesFollowThePanel) {
   w->ZoomToPageWidth();
   EXPECT_DOUBLE_EQ(w->Zoom, 980.0 / 794 * 100);
   EXPECT_EQ(w->HScroll->maximum(), 0);
-  panelImage().save(QString::fromStdString(test::screenshotPath("preview-page-width")));
+  w->grab().save(QString::fromStdString(test::screenshotPath("preview-page-width")));
   w->ZoomToTwoPages();
   EXPECT_DOUBLE_EQ(w->Zoom, 580.0 / 1123 * 100);
-  panelImage().save(QString::fromStdString(test::screenshotPath("preview-two-pages")));
+  w->grab().save(QString::fromStdString(test::screenshotPath("preview-two-pages")));
 }
 
 TEST_F(PreviewWindow, NavigationByKeysButtonsAndTwoPageSteps) {
@@ -224,7 +224,7 @@ TEST_F(PreviewWindow, SearchFindsTextOnALaterPageCentresAndBlinksIt) {
   EXPECT_EQ(w->BlinkCount, 1);
   QCoreApplication::processEvents();
   const QImage highlighted = panelImage();
-  highlighted.save(QString::fromStdString(test::screenshotPath("preview-search")));
+  w->grab().save(QString::fromStdString(test::screenshotPath("preview-search")));
   // Highlighted: white on black inside the text's box; afterwards black text on white.
   const auto blackIn = [&](const QImage& img) {
     int n = 0;
