@@ -47,8 +47,8 @@ struct Orders {
 };
 
 Orders& orders() {
-  static Orders o = [] {
-    Orders r;
+  static Orders* o = [] {
+    auto* r = new Orders;
     const auto folder = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::string db = (folder / "orders-preview.sqlite").string();
     if (!std::filesystem::exists(db)) {
@@ -61,13 +61,13 @@ Orders& orders() {
       "datasets": [ { "name": "Clienti", "sql": "SELECT * FROM customers ORDER BY id" },
         { "name": "Ordini", "master": "Clienti",
           "sql": "SELECT * FROM orders WHERE customer_id = :id ORDER BY id" } ] } ] })";
-    r.Data = bevaro::loadDataModules(description);
-    bevaro::templateFromJson(r.Report, kTemplate);
-    r.Report.ShowProgress = false;
-    r.Report.PrepareReport();
+    r->Data = bevaro::loadDataModules(description);
+    bevaro::templateFromJson(r->Report, kTemplate);
+    r->Report.ShowProgress = false;
+    r->Report.PrepareReport();
     return r;
   }();
-  return o;
+  return *o;
 }
 
 QApplication& application() {
