@@ -33,7 +33,7 @@ TbvPreview::TbvPreview(QWidget* parent) : QDialog(parent) {
 TbvPreview::~TbvPreview() = default;
 
 void TbvPreview::ShowPreview(TbvReport& report) {
-  if (isVisible()) close();
+  // Each preview is a new window (a hidden one is released), so none is showing yet.
   Modal = report.ModalPreview;
   if (Modal) {
     Report = &report;

@@ -6,10 +6,14 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "engine/context.h"
+#include "platform/stream.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 #include "preview/find_form.h"
 #include "preview/paint_panel.h"
 #include "preview/preview_cursors.h"
@@ -261,6 +265,35 @@ TEST_F(PreviewWindow, FromCurrentPageSkipsEarlierPages) {
   w->Find(r);
   ASSERT_TRUE(w->HitActive);
   EXPECT_EQ(w->Hit.Page, 2);
+}
+
+TEST_F(PreviewWindow, SavesAndOpensPreparedReportsAndSavesAPageAsMetafile) {
+  const auto folder = std::filesystem::path(BEVARO_BINARY_DIR) / "preview-files";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  w->GoToPage(2);
+  w->SaveReportAs((folder / "page.EMF").string(), 2);  // the name already ends so
+  w->SaveReportAs((folder / "page").string(), 2);
+  EXPECT_TRUE(std::filesystem::exists(folder / "page.EMF"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "page.emf"));
+  EXPECT_EQ(readFile((folder / "page.emf").string()), m_orders.Report->EMFPages.Pages(1).Metafile.Bytes());
+
+  const std::string bvp = (folder / "ordini.bvp").string();
+  w->SaveReportAs(bvp, 1);
+  const int count = pages();
+  typeZoom("200");
+  m_orders.Report->EMFPages.Clear();
+  w->OpenReportFile(bvp);
+  EXPECT_EQ(w->PageCount(), count);
+  EXPECT_EQ(w->CurrentPage, 1);
+  EXPECT_EQ(w->Zoom, 100);
+
+  headlessUi().ClearShown();
+  std::ofstream(folder / "rotto.bvp") << "non un report";
+  w->OpenReportFile((folder / "rotto.bvp").string());
+  ASSERT_EQ(headlessUi().Shown().size(), 1u);
+  EXPECT_EQ(headlessUi().Shown()[0].Caption, "Errore");
+  EXPECT_EQ(w->PageCount(), count);  // the pages shown stay
 }
 
 TEST(FindForm, NewTextDisablesNextAndPreviousAndSelectsFirstPage) {
