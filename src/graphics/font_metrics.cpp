@@ -151,7 +151,8 @@ int FontMetrics::TextWidth(std::string_view text) const {
 }  // namespace bevaro
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a few bytes while it parses its configuration, once per
-// process; the leak checker is told so that our own leaks stay visible.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// fontconfig loses a few bytes while it parses its configuration, and libdbus
+// (which Qt's X11 platform opens) while it connects, once per process; the leak
+// checker is told so that our own leaks stay visible.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif

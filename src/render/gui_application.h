@@ -9,4 +9,8 @@ namespace bevaro {
 /// From then on only Qt's critical and fatal messages reach stderr.
 void ensureGuiApplication();
 
+/// Keeps Qt's notes and warnings off stderr from now on (critical and fatal
+/// messages still reach it); for programs that make their own application object.
+void keepQtNotesOffStderr();
+
 }  // namespace bevaro

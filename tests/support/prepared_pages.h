@@ -12,7 +12,9 @@
 
 namespace bevaro::test {
 
-struct PageText {
+// A text to write on a page (named apart from the preparation tests' PageText,
+// and both headers go into the same test programs).
+struct PlacedText {
   int X, Y;
   std::string Text;  // CP1252
 };
@@ -28,7 +30,7 @@ inline void setPaper(TbvPage& page, int code, int orientation = 0, int width = 0
 
 /// Opens a page for the template page and writes the texts in Arial 10 on it; it stays open.
 inline int openPageWithTexts(TbvEMFPages& pages, const TbvPage& page,
-                             const std::vector<PageText>& texts) {
+                             const std::vector<PlacedText>& texts) {
   pages.AddPage(page);
   Canvas& c = *engine().CurCanvas;
   c.Brush.Style = bsClear;
@@ -39,7 +41,7 @@ inline int openPageWithTexts(TbvEMFPages& pages, const TbvPage& page,
 
 /// The same, closed.
 inline TbvEMFPage& addPageWithTexts(TbvEMFPages& pages, const TbvPage& page,
-                                    const std::vector<PageText>& texts) {
+                                    const std::vector<PlacedText>& texts) {
   const int index = openPageWithTexts(pages, page, texts);
   pages.ClosePage(index);
   return pages.Pages(index);

@@ -1,0 +1,71 @@
+// `bevaro preview` as users run it: the real program opens the window on a
+// prepared report or a template, and --snapshot writes what the window shows.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cli/run_program.h"
+#include "engine/prepare/prepared_file.h"
+#include "engine/report.h"
+#include "platform/stream.h"
+#include "support/prepared_pages.h"
+
+namespace bevaro {
+namespace {
+
+using test::ProgramRun;
+
+std::string temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("bevaro_preview_" + name)).string();
+}
+
+ProgramRun preview(const std::string& args) { return test::runBevaro("preview " + args, "QT_QPA_PLATFORM=offscreen "); }
+
+TEST(PreviewCommand, ShowsAPreparedReportAndSaysNothing) {
+  TbvReport r;
+  TbvPage page;
+  test::setPaper(page, 9);
+  test::addPageWithTexts(r.EMFPages, page, {{100, 100, "Fattura 12"}});
+  test::addPageWithTexts(r.EMFPages, page, {{100, 100, "Riepilogo"}});
+  const std::string bvp = temp("due.bvp"), png = temp("due.png");
+  SavePreparedFile(r, bvp);
+  std::filesystem::remove(png);
+  const ProgramRun run = preview("'" + bvp + "' --snapshot '" + png + "'");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "");  // nothing on stdout or stderr
+  const std::string bytes = readFile(png);
+  ASSERT_GE(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  const auto byte = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
+  EXPECT_GE(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), 500);  // the window's width
+}
+
+TEST(PreviewCommand, PreparesATemplateFirst) {
+  const std::string json = temp("modello.json"), png = temp("modello.png");
+  std::ofstream(json) << R"({ "pages": [ { "paperSize": 9, "objects": [
+    { "kind": "band", "bandType": "btReportTitle", "top": 40, "height": 30 },
+    { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": ["Anteprima di prova"] } ] } ] })";
+  std::filesystem::remove(png);
+  const ProgramRun run = preview("'" + json + "' --snapshot '" + png + "'");
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST(PreviewCommand, RefusesWhatItCannotShow) {
+  const std::string bad = temp("rotto.bvp");
+  std::ofstream(bad) << "non un report";
+  const ProgramRun damaged = preview("'" + bad + "'");
+  EXPECT_EQ(damaged.ExitCode, 1);
+  EXPECT_NE(damaged.Out.find("rotto.bvp"), std::string::npos) << damaged.Out;
+  const ProgramRun noScreen = test::runBevaro("preview '" + bad + "'", "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY= ");
+  EXPECT_EQ(noScreen.ExitCode, 1);
+  EXPECT_EQ(noScreen.Out, "bevaro preview: nessuno schermo (manca DISPLAY)\n");
+  EXPECT_EQ(preview("").ExitCode, 2);
+}
+
+}  // namespace
+}  // namespace bevaro
