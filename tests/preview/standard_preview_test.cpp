@@ -304,6 +304,8 @@ TEST(FindForm, NewTextDisablesNextAndPreviousAndSelectsFirstPage) {
   s.Text = "Verdi";
   TFindForm f;
   f.Load(s);
+  f.show();
+  f.grab().save(QString::fromStdString(test::screenshotPath("find-dialog")));
   EXPECT_TRUE(f.FindNext->isChecked());
   EXPECT_TRUE(f.FindNext->isEnabled());
   f.FindText->setEditText("Rossi");
