@@ -44,22 +44,13 @@ bool inTableTotalRow(const TbvView& view) {
   return false;
 }
 
-// The data band whose records COUNT() counts for an object of a band type.
+// The data band whose records COUNT() counts for an object of a band type: the
+// one that collects the band's aggregates, but none in a table column, which
+// counts through its column strip.
 int countedBandType(int bandType) {
-  switch (bandType) {
-    case btReportFooter:
-    case btPageFooter:
-    case btMasterData:
-    case btMasterFooter:
-    case btColumnFooter:
-    case btGroupFooter: return btMasterData;
-    case btDetailData:
-    case btDetailFooter: return btDetailData;
-    case btSubDetailData:
-    case btSubDetailFooter: return btSubDetailData;
-    case btTableFooter: return btTableData;
-    default: return -1;
-  }
+  if (bandType == btTableData) return -1;
+  const int type = AggregateCollectorType(bandType);
+  return type == btNone ? -1 : type;
 }
 
 // The data band whose running aggregates an object of a band type reads.
