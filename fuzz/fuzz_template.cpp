@@ -40,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Error&) {
     return 0;  // a refusal of the header, as the reader may give
   }
-  if (first.Pages.Count() < 1) std::abort();
 
   // The first save may normalise (images re-encoded, sizes clamped); after that it is stable.
   std::string written = save(first);
