@@ -31,11 +31,11 @@ Arguments::Arguments(const std::vector<std::string>& args, const ArgumentRules& 
       m_names.push_back(a);
       continue;
     }
-    const auto spec = std::find_if(rules.Options.begin(), rules.Options.end(),
+    const auto declared = std::find_if(rules.Options.begin(), rules.Options.end(),
                                    [&](const OptionSpec& o) { return o.Name == a; });
-    if (spec == rules.Options.end()) throw UsageError{msg::unknownOption(a)};
+    if (declared == rules.Options.end()) throw UsageError{msg::unknownOption(a)};
     if (Has(a)) throw UsageError{msg::optionGivenTwice(a)};
-    if (!spec->TakesValue) {
+    if (!declared->TakesValue) {
       m_options.emplace_back(a, std::string());
       continue;
     }
