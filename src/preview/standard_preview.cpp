@@ -232,13 +232,17 @@ void TStandardPreview::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) startShowing();
 }
 
-void TStandardPreview::startShowing() {
+void TStandardPreview::showWindowedLayout() {
   FullScreen = false;
   PagePanel->hide();
   PagePanel->move(0, 0);
   BPanel->show();
   VScroll->show();
   HScroll->show();
+}
+
+void TStandardPreview::startShowing() {
+  showWindowedLayout();
   MaxPageWidth = MaxPageHeight = 0;
   for (int i = 0; i < PageCount(); ++i) {
     const QSize s = pageSizeAt100(Report->EMFPages.Pages(i));
@@ -394,12 +398,7 @@ void TStandardPreview::SetFullScreen(bool on) {
       setWindowState(Qt::WindowFullScreen);
       PagePanel->show();
     } else {
-      FullScreen = false;
-      PagePanel->hide();
-      PagePanel->move(0, 0);
-      BPanel->show();
-      VScroll->show();
-      HScroll->show();
+      showWindowedLayout();
       ShowStatusBar(SavedStatusBarShown);
       setWindowState(SavedWindowState);
     }

@@ -137,6 +137,8 @@ class TStandardPreview : public TbvPreview {
   void buildContextMenu();
   void layoutControls();
   void startShowing();
+  /// The button bar and scroll bars back, the full-screen page box hidden.
+  void showWindowedLayout();
   void zoomToMode(TZoomMode mode);
   void onScroll(bool vertical, int value);
   void timerTick();
