@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/run_program.h"
+#include "support/command_output.h"
 
 namespace bevaro {
 namespace {
@@ -18,15 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(BEVARO_TEST_DATA) / "engine" / "prepare";
-
-std::string shell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 std::string readAll(const fs::path& path) {
   std::ostringstream s;
@@ -50,7 +42,8 @@ class PrepareCommand : public testing::Test {
   void SetUp() override {
     m_dir = fs::temp_directory_path() / ("bevaro-prepare-" + std::to_string(::getpid()));
     fs::create_directories(m_dir);
-    shell("sqlite3 '" + (m_dir / "acceptance.sqlite").string() + "' < '" + (kFixtures / "acceptance.sql").string() + "'");
+    test::commandOutput("sqlite3 '" + (m_dir / "acceptance.sqlite").string() + "' < '" +
+                        (kFixtures / "acceptance.sql").string() + "'");
     fs::copy_file(kFixtures / "acceptance.data.json", m_dir / "acceptance.data.json",
                   fs::copy_options::overwrite_existing);
   }
@@ -62,7 +55,8 @@ class PrepareCommand : public testing::Test {
                            "BEVARO_NOW=2026-12-15 ");
   }
   std::string sql(const std::string& query) {
-    return shell("sqlite3 -separator ' ' '" + (m_dir / "acceptance.sqlite").string() + "' \"" + query + "\"");
+    return test::commandOutput("sqlite3 -separator ' ' '" + (m_dir / "acceptance.sqlite").string() +
+                               "' \"" + query + "\"");
   }
 
   fs::path m_dir;
@@ -73,12 +67,16 @@ TEST_F(PrepareCommand, TheAcceptanceReportShowsWhatSqlComputes) {
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
   EXPECT_EQ(run.Out, "");
   const std::string pdf = (m_dir / "acc.pdf").string();
-  const std::string text = shell("pdftotext -layout '" + pdf + "' -");
-  const int pages = std::stoi(shell("pdfinfo '" + pdf + "' | awk '/^Pages:/ {print $2}'"));
+  const std::string text = test::commandOutput("pdftotext -layout '" + pdf + "' -");
+  const int pages =
+      std::stoi(test::commandOutput("pdfinfo '" + pdf + "' | awk '/^Pages:/ {print $2}'"));
   ASSERT_GT(pages, 1);
-  EXPECT_NE(shell("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Pagina 1 di " + std::to_string(pages)), std::string::npos);
+  EXPECT_NE(test::commandOutput("pdftotext -f 1 -l 1 '" + pdf + "' -")
+                .find("Pagina 1 di " + std::to_string(pages)),
+            std::string::npos);
   const std::string last = std::to_string(pages);
-  EXPECT_NE(shell("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -").find("Pagina " + last + " di " + last),
+  EXPECT_NE(test::commandOutput("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -")
+                .find("Pagina " + last + " di " + last),
             std::string::npos);
 
   // Every customer's total, every region's sum, least and greatest, and the grand total.

@@ -11,6 +11,7 @@
 #include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
 #include "platform/stream.h"
+#include "support/command_output.h"
 #include "support/prepared_pages.h"
 
 namespace bevaro {
@@ -20,16 +21,6 @@ using test::ProgramRun;
 
 ProgramRun bevaroRun(const std::string& args) {
   return test::runBevaro(args, "QT_QPA_PLATFORM=offscreen ");
-}
-
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
 }
 
 std::string temp(const std::string& name) {
@@ -80,8 +71,9 @@ TEST(TextCommand, ADamagedFileIsRefusedNamingIt) {
 TEST(RenderCommand, PlaysAPreparedReportIntoOnePdfOrNumberedPictures) {
   const std::string pdf = temp("report.pdf");
   ASSERT_EQ(bevaroRun("render '" + twoPages() + "' -o '" + pdf + "'").ExitCode, 0);
-  EXPECT_NE(shell("pdfinfo '" + pdf + "'").find("Pages:           2\n"), std::string::npos);
-  const std::string text = shell("pdftotext '" + pdf + "' -");
+  EXPECT_NE(test::commandOutput("pdfinfo '" + pdf + "'").find("Pages:           2\n"),
+            std::string::npos);
+  const std::string text = test::commandOutput("pdftotext '" + pdf + "' -");
   EXPECT_LT(text.find("Fattura 12"), text.find("Riepilogo")) << text;
 
   const std::string png = temp("pagina.png");

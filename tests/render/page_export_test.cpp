@@ -11,19 +11,10 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "render/render_support.h"
+#include "support/command_output.h"
 
 namespace bevaro {
 namespace {
-
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-    pclose(p);
-  }
-  return text;
-}
 
 Metafile page() {
   return test::record(794, 1123, [](Canvas& c) {
@@ -44,13 +35,13 @@ TEST(PageExport, PdfHoldsTheTextInEmbeddedFontsOnAPageOfThePictureSize) {
   const Metafile m = page();
   const std::string path = outPath("page.pdf");
   exportPages({&m, &m}, path, 1.0);
-  const std::string text = output("pdftotext -layout '" + path + "' -");
+  const std::string text = test::commandOutput("pdftotext -layout '" + path + "' -");
   EXPECT_NE(text.find("Totale generale"), std::string::npos) << text;
   EXPECT_NE(text.find("Bevaro"), std::string::npos);
-  const std::string fonts = output("pdffonts '" + path + "'");
+  const std::string fonts = test::commandOutput("pdffonts '" + path + "'");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
-  const std::string info = output("pdfinfo '" + path + "'");
+  const std::string info = test::commandOutput("pdfinfo '" + path + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
   EXPECT_NE(info.find("596 x 842 pts"), std::string::npos) << info;  // 794 x 1123 pixels
 }

@@ -17,22 +17,13 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "platform/text.h"
+#include "support/command_output.h"
 #include "support/prepared_pages.h"
 
 namespace bevaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-    pclose(p);
-  }
-  return text;
-}
 
 class PageOutputTest : public testing::Test {
  protected:
@@ -72,12 +63,12 @@ class PageOutputTest : public testing::Test {
 
 TEST_F(PageOutputTest, PdfHasEveryPageOnItsOwnPaper) {
   prepareInto(*openPageOutput(path("report.pdf")));
-  const std::string info = output("pdfinfo -f 1 -l 3 '" + path("report.pdf") + "'");
+  const std::string info = test::commandOutput("pdfinfo -f 1 -l 3 '" + path("report.pdf") + "'");
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 size:  420 x 595 pts (A5)"), std::string::npos) << info;
-  const std::string text = output("pdftotext '" + path("report.pdf") + "' -");
+  const std::string text = test::commandOutput("pdftotext '" + path("report.pdf") + "' -");
   const auto one = text.find("Pagina uno"), two = text.find("Pagina due"),
              three = text.find("Pagina tre");
   EXPECT_TRUE(one < two && two < three && three != std::string::npos) << text;
