@@ -15,12 +15,8 @@ namespace bevaro {
 namespace {
 
 std::vector<AddInEntry>& registry() {
-  static std::vector<AddInEntry> entries;
-  static bool started = false;
-  if (!started) {
-    started = true;
-    registerOleAddIn();
-  }
+  // Initialised once even when two threads read templates at the same time.
+  static std::vector<AddInEntry> entries{oleAddInEntry()};
   return entries;
 }
 

@@ -96,9 +96,9 @@ std::shared_ptr<const Bitmap> oleButtonBitmap() {
 
 }  // namespace
 
-void registerOleAddIn() {
-  RegisterAddIn({"TbvOLEView", [](TbvReport* r) { return std::make_unique<TbvOLEView>(r); }, oleButtonBitmap(),
-                 "Inserisci oggetto OLE", {}});
+AddInEntry oleAddInEntry() {
+  return {"TbvOLEView", [](TbvReport* r) { return std::make_unique<TbvOLEView>(r); }, oleButtonBitmap(),
+          "Inserisci oggetto OLE", {}};
 }
 
 }  // namespace bevaro

@@ -39,7 +39,8 @@ class TbvOLEView : public TbvCustomPictureView {
 /// Copies the document of source into dest, or empties dest when source holds none.
 void CopyOle(DocumentContainer& dest, const DocumentContainer& source);
 
-/// Puts the OLE object into the add-in registry (done once when the engine starts).
-void registerOleAddIn();
+struct AddInEntry;
+/// The OLE object's entry, the first of the add-in registry.
+AddInEntry oleAddInEntry();
 
 }  // namespace bevaro

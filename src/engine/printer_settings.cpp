@@ -75,8 +75,8 @@ void TPrinterSettings::SetPrinter(PrinterDevice* printer) {
 }
 
 TPrinterSettings& printerSettings() {
-  static TPrinterSettings* instance = new TPrinterSettings;  // used until the process ends
-  return *instance;
+  thread_local TPrinterSettings instance;
+  return instance;
 }
 
 }  // namespace bevaro

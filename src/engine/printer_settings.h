@@ -73,7 +73,9 @@ class TPrinterSettings {
   void SetPrinter(PrinterDevice* printer);
 };
 
-/// The one instance of the process.
+/// The settings of the calling thread: a paper format is applied and read back
+/// while a page is laid out, so two reports prepared on two threads must not
+/// share them.
 TPrinterSettings& printerSettings();
 
 }  // namespace bevaro
