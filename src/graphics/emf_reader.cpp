@@ -180,7 +180,7 @@ std::optional<EmfText> emfText(const EmfRecord& r) {
   if (wide) {
     t.Text.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) t.Text[i] = static_cast<char16_t>(le16(r.Data, stringAt + 2ull * i));
-  } else {
+  } else if (count > 0) {
     t.Text = toUtf16(r.Data.substr(stringAt, count));
   }
   if (dxAt != 0 && count > 0) {

@@ -110,6 +110,14 @@ TEST(EmfReader, TextWhoseStringLiesOutsideTheRecordIsNotRead) {
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->Text, u"ab");
   EXPECT_TRUE(text->Dx.empty());
+
+  // An ANSI record with no characters reads as empty text wherever its offset points.
+  const std::string empty = EmfBuilder(100, 50)
+                                .Add(emf::ExtTextOutA, {0, 0, 99, 49, 1, 0, 0, 10, 10, 0, 4000, 0, 0, 0, -1, -1, 0})
+                                .Bytes();
+  const auto none = emfText(readEmfRecords(empty)[1]);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->Text.empty());
 }
 
 TEST(EmfReader, TrackerFollowsPenWidthThroughSaveAndRestore) {
