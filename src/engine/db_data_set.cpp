@@ -14,8 +14,7 @@ namespace {
 // own comparison); any other value, or one that does not compare, accepts it.
 bool rejects(const Variant& v) {
   try {
-    const Variant equal = applyOperator(VarOp::Eq, v, Variant(0));
-    return equal.kind() == VarKind::Boolean && equal.asBoolean();
+    return variantsEqual(v, Variant(0));
   } catch (const Error&) {
     return false;
   }

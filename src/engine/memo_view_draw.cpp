@@ -22,10 +22,7 @@ namespace {
 bool printing() { return engine().OutputMode == kPrintOutput; }
 
 /// True when the highlight condition's value equals 1.
-bool conditionHolds(const Variant& value) {
-  Variant equal = applyOperator(VarOp::Eq, value, Variant(1));
-  return equal.kind() == VarKind::Boolean && equal.asBoolean();
-}
+bool conditionHolds(const Variant& value) { return variantsEqual(value, Variant(1)); }
 
 }  // namespace
 

@@ -96,6 +96,9 @@ enum class VarOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, And, Or, Eq, Ne, Lt, Le
 /// Throws OperatorError when the kinds do not combine, a String is not a number,
 /// a divisor is zero, a power's base is 0 or below, or a result overflows.
 Variant applyOperator(VarOp op, const Variant& left, const Variant& right);
+/// True when the language's = gives True (Null equals only Null);
+/// throws what applyOperator throws.
+bool variantsEqual(const Variant& left, const Variant& right);
 
 // Conversions. Each throws ConvertError (the Italian conversion message) when
 // the value has no such form: Null, or a String that does not read as one.

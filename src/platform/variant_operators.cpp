@@ -298,4 +298,9 @@ Variant applyOperator(VarOp op, const Variant& left, const Variant& right) {
   return l.isString() ? applyToNumbers(op, converted, r) : applyToNumbers(op, l, converted);
 }
 
+bool variantsEqual(const Variant& left, const Variant& right) {
+  const Variant equal = applyOperator(VarOp::Eq, left, right);
+  return equal.kind() == VarKind::Boolean && equal.asBoolean();
+}
+
 }  // namespace bevaro

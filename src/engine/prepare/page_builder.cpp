@@ -157,8 +157,7 @@ void forBandsBetween(TbvPage& page, int type, int above, const TbvBand* belowBan
 
 bool valuesDiffer(const Variant& a, const Variant& b) {
   try {
-    const Variant equal = applyOperator(VarOp::Eq, a, b);
-    return !(equal.kind() == VarKind::Boolean && equal.asBoolean());
+    return !variantsEqual(a, b);
   } catch (const std::exception&) {
     return true;  // values that cannot be compared are different groups
   }
