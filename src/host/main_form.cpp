@@ -1,6 +1,5 @@
 #include "host/main_form.h"
 
-#include <QApplication>
 #include <QResizeEvent>
 #include <exception>
 #include <filesystem>
@@ -36,7 +35,7 @@ std::string executableFolder() {
   return (ec ? std::filesystem::current_path() : exe.parent_path()).string() + "/";
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Folder(executableFolder()) {
   setObjectName("Form1");
   setWindowTitle("Form1");
   useFormFont(*this);
@@ -65,12 +64,12 @@ void TForm1::Button1Click() {
   try {
     showReportWithDocument();
   } catch (const std::exception& e) {
-    uiServices().MessageBox(e.what(), QApplication::applicationName().toStdString(), MessageIcon::Error);
+    uiServices().MessageBox(e.what(), kApplicationTitle, MessageIcon::Error);
   }
 }
 
 void TForm1::showReportWithDocument() {
-  bvReport1->LoadFromFile(executableFolder() + "prova.bvf");
+  bvReport1->LoadFromFile(Folder + "prova.bvf");
   auto view = std::make_unique<TbvOLEView>(bvReport1);
   TbvOLEView& ole = *view;
   // The document is released however the rest ends; a view that was never
@@ -79,7 +78,7 @@ void TForm1::showReportWithDocument() {
     TbvOLEView& View;
     ~ReleaseDocument() { View.OleContainer.DestroyObject(); }
   } release{ole};
-  ole.OleContainer.CreateObjectFromFile(executableFolder() + "prova.pdf");
+  ole.OleContainer.CreateObjectFromFile(Folder + "prova.pdf");
   ole.Left = 100;
   ole.Top = 100;
   ole.Width = 600;

@@ -22,6 +22,8 @@ class TForm1 : public QWidget {
 
   QPushButton* Button1 = nullptr;
   TbvReport* bvReport1 = nullptr;  // owned by the form's component
+  /// Where "prova.bvf" and "prova.pdf" are read: the executable's folder.
+  std::string Folder;
 
   /// Loads "prova.bvf", adds "prova.pdf" as the first object of page 0 and
   /// shows the report; the document is released once the preview closes. A
@@ -40,5 +42,8 @@ class TForm1 : public QWidget {
 
 /// The folder of the running executable with its trailing slash.
 std::string executableFolder();
+
+/// The program's title: the caption of the box that shows a failed click.
+inline const std::string kApplicationTitle = "Project1";
 
 }  // namespace bevaro

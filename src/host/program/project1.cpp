@@ -33,7 +33,7 @@ std::unique_ptr<DataModules> loadDemoData() {
   try {
     return loadDataModules(path);
   } catch (const std::exception& e) {
-    uiServices().MessageBox(e.what(), "Project1", MessageIcon::Error);
+    uiServices().MessageBox(e.what(), kApplicationTitle, MessageIcon::Error);
     return nullptr;
   }
 }
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   }
   keepQtNotesOffStderr();
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Project1");
+  QApplication::setApplicationName(QString::fromStdString(kApplicationTitle));
   installQtUserInterface();
   const std::unique_ptr<DataModules> data = loadDemoData();
 
