@@ -93,5 +93,8 @@ if ! running; then
   fi
 fi
 
-/usr/sbin/lpadmin -p "$printer" -E -v "cups-pdf:/$instance" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+# The PDF goes to PostScript on its way to cups-pdf; pdftocairo keeps its text
+# readable for pdftotext (the default renderer turns the fonts into pictures).
+/usr/sbin/lpadmin -p "$printer" -E -v "cups-pdf:/$instance" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+  -o pdftops-renderer-default=pdftocairo 2> >(grep -v "drivers are deprecated" >&2)
 /usr/sbin/lpadmin -d "$printer"

@@ -22,6 +22,16 @@ namespace {
 
 QString qutf8(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 
+// CUPS answers a job for a queue being deleted with a server error, so a
+// failed job asks again whether its printer is still there.
+bool printerExists(const std::string& name) {
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const bool found = cupsGetDest(name.c_str(), nullptr, n, dests) != nullptr;
+  cupsFreeDests(n, dests);
+  return found;
+}
+
 }  // namespace
 
 QtPrinter::QtPrinter() { m_printer.setFullPage(false); }
@@ -136,8 +146,9 @@ void QtPrinter::submitJob() {
   }
   const int job = cupsPrintFile(name.c_str(), file.constData(), toUtf8(m_title).c_str(), 0, nullptr);
   if (job > 0) return;
-  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) throw Error(msg::printerGone(fromUtf8(name)));
-  throw Error(msg::printRefused(fromUtf8(name), ippErrorString(cupsLastError())));
+  const ipp_status_t status = cupsLastError();
+  if (status == IPP_STATUS_ERROR_NOT_FOUND || !printerExists(name)) throw Error(msg::printerGone(fromUtf8(name)));
+  throw Error(msg::printRefused(fromUtf8(name), ippErrorString(status)));
 }
 
 void QtPrinter::closeJob() {

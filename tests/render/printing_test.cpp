@@ -70,10 +70,9 @@ TEST_F(Printing, RangeIsLimitedToTheLastPageAndFillsTheWholeSheet) {
   const std::string file = test::jobFile(jobs().at(0));
   EXPECT_EQ(test::pdfPageSize(file), "595 x 842");
   // Layout (40, 40) is 30 points from the paper's corner, not from the printable area's.
-  const std::string box = test::commandOutput("pdftotext -bbox -f 1 -l 1 '" + file + "' - | grep -m1 'Pagina'");
-  const auto x = box.find("xMin=\"");
-  ASSERT_NE(x, std::string::npos) << box;
-  EXPECT_NEAR(std::atof(box.c_str() + x + 6), 30.0, 1.0);
+  const test::WordBox word = test::firstWordBox(file);
+  EXPECT_NEAR(word.XMin, 30.0, 1.0);
+  EXPECT_TRUE(word.Upright());
   EXPECT_FALSE(engine().PrinterSelected);
 }
 
@@ -102,7 +101,10 @@ TEST_F(Printing, EachPaperFormatIsAJobOfItsOwnUnderTheReportsName) {
   EXPECT_EQ(test::pdfPageTexts(portrait), (std::vector<std::string>{"Pagina 1"}));
   EXPECT_EQ(test::pdfPageSize(portrait), "595 x 842");
   EXPECT_EQ(test::pdfPageTexts(landscape), (std::vector<std::string>{"Pagina 2", "Pagina 3"}));
-  EXPECT_EQ(test::pdfPageSize(landscape), "842 x 595");
+  // A landscape page goes on the same sheet, turned: its text runs up the paper.
+  EXPECT_EQ(test::pdfPageSize(landscape), "595 x 842");
+  EXPECT_FALSE(test::firstWordBox(landscape).Upright());
+  EXPECT_TRUE(test::firstWordBox(portrait).Upright());
 }
 
 TEST_F(Printing, UntitledReportPrintsAsNessunNome) {
@@ -144,7 +146,7 @@ TEST_F(Printing, CancellingAfterAPageDropsTheJob) {
 TEST_F(Printing, PrinterRemovedDuringTheJobIsAnError) {
   const std::string queue = "BevaroGone" + std::to_string(::getpid());
   ASSERT_EQ(std::system(("lpadmin -p " + queue +
-                         " -E -v cups-pdf:/bevaro -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null")
+                         " -E -v cups-pdf:/bevaro -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftocairo 2>/dev/null")
                             .c_str()),
             0);
   m_printer->SelectPrinterByName(queue);

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -81,6 +83,20 @@ inline std::vector<std::string> pdfPageTexts(const std::string& path) {
     pages.push_back(words);
   }
   return pages;
+}
+
+/// Where the first word of page 1 lies, in points from the top-left corner.
+struct WordBox {
+  double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  bool Upright() const { return XMax - XMin > YMax - YMin; }  // a word runs across, not up
+};
+inline WordBox firstWordBox(const std::string& path) {
+  const std::string line = commandOutput("pdftotext -bbox -f 1 -l 1 '" + path + "' - | grep -m1 '<word'");
+  const auto number = [&](const char* key) {
+    const auto at = line.find(key);
+    return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + std::strlen(key));
+  };
+  return {number("xMin=\""), number("yMin=\""), number("xMax=\""), number("yMax=\"")};
 }
 
 /// The size of the first page in points, as pdfinfo writes it ("595 x 842").
