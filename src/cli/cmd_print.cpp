@@ -16,6 +16,7 @@
 #include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 #include "render/gui_application.h"
 #include "render/page_export.h"
 #include "render/qt_printer.h"
@@ -23,6 +24,8 @@
 namespace bevaro::cli {
 
 namespace {
+
+const OptionSpec kTitleOption{"--title"};  // the report's title: the job is "Bevaro- TITLE"
 
 /// The 0-based indices of the chosen pages that exist, in page order.
 std::vector<int> chosenPages(const std::vector<PageRange>& ranges, int pageCount) {
@@ -43,7 +46,7 @@ class PrinterInstalled {
 };
 
 int run(const std::vector<std::string>& args) {
-  const Arguments a(args, {{kDataOption, kPrinterOption, kPagesOption, kCopiesOption, kCollateOption}});
+  const Arguments a(args, {{kDataOption, kPrinterOption, kPagesOption, kCopiesOption, kCollateOption, kTitleOption}});
   const std::vector<PageRange> ranges = a.Pages();
   const int copies = a.Copies();
   ensureGuiApplication();
@@ -66,6 +69,7 @@ int run(const std::vector<std::string>& args) {
   }
   TbvReport& report = *loaded.Report;
   if (!ranges.empty()) report.EMFPages.KeepPages(chosenPages(ranges, report.EMFPages.Count()));
+  if (const auto title = a.Value(kTitleOption.Name)) report.Title = fromUtf8(*title);
   report.OnProgress = nullptr;
   report.ShowProgress = false;
   const PrinterInstalled installed(printer);
@@ -76,7 +80,7 @@ int run(const std::vector<std::string>& args) {
 const CommandRegistration printCommand(
     {"print",
      "print FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--printer NAME] [--pages 1-3,5] [--copies N] "
-     "[--collate]",
+     "[--collate] [--title TEXT]",
      run});
 
 }  // namespace
