@@ -45,9 +45,11 @@ class PrinterDevice {
   /// Sets the paper of the next job (size 256: width and height in tenths of a millimetre).
   virtual void ApplyPaper(int paperSize, int width, int height, int orientation) = 0;
   virtual int PrinterCount() const = 0;
-  virtual void SelectPrinter(int index) = 0;
-  /// The index of the printer in use among the PrinterCount() printers.
+  /// The index of the printer in use among the PrinterCount() printers; -1
+  /// when it is not among them (gone since it was chosen).
   virtual int CurrentPrinter() const = 0;
+  /// Chooses a printer by index; an index outside the list keeps the one in use.
+  virtual void SelectPrinter(int index) = 0;
   /// Pixels per inch across and down.
   virtual Point Resolution() const = 0;
   /// Where the printable area starts on the paper, in printer pixels.

@@ -67,7 +67,7 @@ void QtPrinter::SelectPrinter(int index) {
 }
 
 int QtPrinter::CurrentPrinter() const {
-  return std::max(0, static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(m_printer.printerName())));
+  return static_cast<int>(QPrinterInfo::availablePrinterNames().indexOf(m_printer.printerName()));
 }
 
 Point QtPrinter::Resolution() const { return {m_printer.resolution(), m_printer.resolution()}; }
