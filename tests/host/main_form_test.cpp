@@ -132,9 +132,9 @@ TEST_F(HostForm, IsLaidOutAsDesignedWithItsReport) {
   EXPECT_EQ(m_form->size(), QSize(152, 41));  // client area of the 160 x 75 window
   EXPECT_EQ(m_form->Button1->text(), "Anteprima");
   EXPECT_EQ(m_form->Button1->geometry(), QRect(8, 8, 138, 25));
+  m_form->grab().save(QString::fromStdString(screenshotPath("host-form")));
   m_form->resize(300, 41);
   EXPECT_EQ(m_form->Button1->geometry(), QRect(8, 8, 286, 25));  // anchored left and right
-  m_form->grab().save(QString::fromStdString(screenshotPath("host-form")));
 
   const TbvReport& report = *m_form->bvReport1;
   EXPECT_EQ(report.Title, "Master-Detail");
@@ -157,6 +157,7 @@ TEST_F(HostForm, ClickShowsTheDocumentFirstThenTheMasterDetailPages) {
   EXPECT_TRUE(contains(seen.PageTexts[1], "Totale cliente"));
   EXPECT_TRUE(contains(seen.PageTexts[1], "5.066,55"));  // the first customer's order sum
   EXPECT_TRUE(contains(seen.PageTexts[3], "Totale generale"));
+  EXPECT_TRUE(contains(seen.PageTexts[3], "66.001,54"));  // every order of the demo database
   EXPECT_TRUE(contains(seen.PageTexts[3], "Pagina 4 di 4"));
 
   // The document fills the object's rectangle (100, 100, 600 x 900): the left
