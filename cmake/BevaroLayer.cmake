@@ -30,9 +30,9 @@ function(bevaro_layer name)
 endfunction()
 
 # One test binary per layer, from every .cpp of the test folder and of the
-# sub-folders it names (SUBDIRS).
+# sub-folders it names (SUBDIRS); TEST_PROPERTIES are added to each of its tests.
 function(bevaro_layer_tests name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(dir ${ARG_SUBDIRS})
     file(GLOB more CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -47,5 +47,6 @@ function(bevaro_layer_tests name)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE BEVARO_TEST_DATA="${BEVARO_TEST_DATA}"
                              BEVARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       ${ARG_TEST_PROPERTIES})
 endfunction()

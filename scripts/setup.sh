@@ -12,7 +12,7 @@ packages=(
   libjpeg62-turbo-dev libsqlite3-dev sqlite3 libpq-dev postgresql
   libpoppler-cpp-dev nlohmann-json3-dev
   xvfb xauth poppler-utils
-  cups cups-bsd printer-driver-cups-pdf
+  cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()

@@ -15,6 +15,14 @@ bool looksLikeOption(const std::string& a, const ArgumentRules& rules) {
   return a.size() > 1 && a[0] == '-';
 }
 
+// Whole digits only: "1e300", "inf" and numbers past the range are refused before any use.
+std::optional<long long> wholeNumber(std::string_view text, long long min, long long max) {
+  long long n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < min || n > max) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 Arguments::Arguments(const std::vector<std::string>& args, const ArgumentRules& rules) {
@@ -68,12 +76,35 @@ std::string Arguments::Output() const {
 std::optional<int> Arguments::Page() const {
   const std::optional<std::string> text = Value(kPageOption.Name);
   if (!text) return std::nullopt;
-  // Whole digits only: "1e300", "inf" and numbers past the range are refused before any use.
-  long long page = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), page);
-  if (ec != std::errc() || end != text->data() + text->size() || page < 1 || page > kMaxPageNumber)
-    throw UsageError{msg::numberOutOfRange(kPageOption.Name, "un numero di pagina", *text, 1, kMaxPageNumber)};
-  return static_cast<int>(page);
+  const std::optional<long long> page = wholeNumber(*text, 1, kMaxPageNumber);
+  if (!page) throw UsageError{msg::numberOutOfRange(kPageOption.Name, "un numero di pagina", *text, 1, kMaxPageNumber)};
+  return static_cast<int>(*page);
+}
+
+std::vector<PageRange> Arguments::Pages() const {
+  const std::optional<std::string> text = Value(kPagesOption.Name);
+  if (!text) return {};
+  std::vector<PageRange> ranges;
+  const std::string_view all = *text;
+  for (std::size_t start = 0; start <= all.size();) {
+    const std::size_t comma = std::min(all.find(',', start), all.size());
+    const std::string_view item = all.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    const auto first = wholeNumber(item.substr(0, dash), 1, kMaxPageNumber);
+    const auto last = dash == std::string_view::npos ? first : wholeNumber(item.substr(dash + 1), 1, kMaxPageNumber);
+    if (!first || !last || *last < *first) throw UsageError{msg::notAPageList(*text, kMaxPageNumber)};
+    ranges.push_back({static_cast<int>(*first), static_cast<int>(*last)});
+    start = comma + 1;
+  }
+  return ranges;
+}
+
+int Arguments::Copies() const {
+  const std::optional<std::string> text = Value(kCopiesOption.Name);
+  if (!text) return 1;
+  const std::optional<long long> copies = wholeNumber(*text, 1, kMaxCopies);
+  if (!copies) throw UsageError{msg::numberOutOfRange(kCopiesOption.Name, "un numero di copie", *text, 1, kMaxCopies)};
+  return static_cast<int>(*copies);
 }
 
 double Arguments::Zoom() const {

@@ -21,12 +21,24 @@ inline const OptionSpec kOutputOption{"-o"};
 inline const OptionSpec kPageOption{"--page"};
 inline const OptionSpec kZoomOption{"--zoom"};
 inline const OptionSpec kDataOption{"--data"};
+inline const OptionSpec kPrinterOption{"--printer"};
+inline const OptionSpec kPagesOption{"--pages"};
+inline const OptionSpec kCopiesOption{"--copies"};
+inline const OptionSpec kCollateOption{"--collate", false};
 
 /// Page numbers an option may name: beyond this no prepared report or template reaches.
 constexpr int kMaxPageNumber = 1'000'000;
+/// Copies a print may ask for: more is a typing slip, not a print run.
+constexpr int kMaxCopies = 999;
 /// Zoom in percent: 1 % keeps a page visible, 6400 % is the largest common viewers offer.
 constexpr int kMinZoomPercent = 1;
 constexpr int kMaxZoomPercent = 6400;
+
+/// Pages First to Last (1-based, First <= Last).
+struct PageRange {
+  int First, Last;
+  bool operator==(const PageRange&) const = default;
+};
 
 /// What a command accepts.
 struct ArgumentRules {
@@ -55,6 +67,11 @@ class Arguments {
   std::string Output() const;
   /// --page N (1-based), checked against 1 to kMaxPageNumber; nullopt when absent.
   std::optional<int> Page() const;
+  /// --pages "1-3,5": ranges and single pages in the order given, each page
+  /// from 1 to kMaxPageNumber; empty when absent.
+  std::vector<PageRange> Pages() const;
+  /// --copies N, from 1 to kMaxCopies; 1 when absent.
+  int Copies() const;
   /// --zoom PERCENT as a factor (1 = 100 %), checked against its range; 1 when absent.
   double Zoom() const;
 

@@ -34,6 +34,16 @@ std::string numberOutOfRange(std::string_view option, std::string_view what, std
          std::to_string(max) + ", non '" + fromUtf8(text) + "'";
 }
 
+std::string notAPageList(std::string_view text, int maxPage) {
+  return "--pages vuole pagine e intervalli separati da virgole, come 1-3,5 (pagine da 1 a " + std::to_string(maxPage) +
+         "), non '" + fromUtf8(text) + "'";
+}
+
+std::string noPageInRange(int pageCount) {
+  return "--pages: nessuna delle pagine scelte esiste, il report ha " + std::to_string(pageCount) +
+         (pageCount == 1 ? " pagina" : " pagine");
+}
+
 std::string pageBeyondEnd(int page, int pageCount, std::string_view holder) {
   return "--page " + std::to_string(page) + ": " + std::string(holder) + " ha " + std::to_string(pageCount) +
          (pageCount == 1 ? " pagina" : " pagine");

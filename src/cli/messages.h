@@ -19,6 +19,8 @@ std::string optionNeedsOther(std::string_view option, std::string_view other);
 std::string notAFormatCode(std::string_view text);
 std::string numberOutOfRange(std::string_view option, std::string_view what, std::string_view text, long long min,
                              long long max);
+std::string notAPageList(std::string_view text, int maxPage);
+std::string noPageInRange(int pageCount);
 std::string pageBeyondEnd(int page, int pageCount, std::string_view holder);
 /// A reader's refusal of a file, with the file's name in front.
 std::string inFile(std::string_view path, std::string_view message);

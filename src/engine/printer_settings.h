@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/geometry.h"
 #include "platform/string_list.h"
 
 namespace bevaro {
+
+class Metafile;
 
 /// Page metrics of a paper format; layout values in pixels at 96 per inch.
 struct PageMetrics {
@@ -34,14 +37,36 @@ constexpr int kPaperCount = 67;
 /// The paper table: the Windows codes 1 to 66 and the custom size 256.
 const std::array<PaperFormat, kPaperCount>& paperTable();
 
-/// What a print job needs from the real printer.
+/// What a print job needs from the real printer. Device units are the
+/// printer's own pixels, counted from the corner of its printable area.
 class PrinterDevice {
  public:
   virtual ~PrinterDevice() = default;
-  /// Sets the paper of the next page (size 256: width and height in tenths of a millimetre).
+  /// Sets the paper of the next job (size 256: width and height in tenths of a millimetre).
   virtual void ApplyPaper(int paperSize, int width, int height, int orientation) = 0;
   virtual int PrinterCount() const = 0;
+  /// The index of the printer in use among the PrinterCount() printers; -1
+  /// when it is not among them (gone since it was chosen).
+  virtual int CurrentPrinter() const = 0;
+  /// Chooses a printer by index; an index outside the list keeps the one in use.
   virtual void SelectPrinter(int index) = 0;
+  /// Pixels per inch across and down.
+  virtual Point Resolution() const = 0;
+  /// Where the printable area starts on the paper, in printer pixels.
+  virtual Point PhysicalOffset() const = 0;
+
+  /// Starts a print job under title (CP1252).
+  virtual void BeginDoc(const std::string& title) = 0;
+  /// The next page drawn goes on a new sheet.
+  virtual void NewPage() = 0;
+  /// Plays a page's metafile so that its frame fills target. Throws Error when
+  /// the job cannot be written.
+  virtual void DrawPage(const Metafile& page, const Rect& target) = 0;
+  /// Ends the job and hands it to the printer. Throws Error when the printer
+  /// does not take it (gone, refusing jobs, no printer at all).
+  virtual void EndDoc() = 0;
+  /// Drops the job: nothing of it reaches the printer.
+  virtual void Abort() = 0;
 };
 
 class TPrinterSettings {

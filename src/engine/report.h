@@ -94,6 +94,9 @@ class TbvReport : public Component {
   // Run-time state of a preparation.
   bool Terminated = false;
   bool FinalPass = false;
+  // The print in progress: 1-based range as asked, copies, collation.
+  int PrintFirst = 0, PrintLast = 0, PrintCopies = 0;
+  bool PrintCollate = false;
 
   /// Prepares the report into EMFPages: one build, or two for a two-pass
   /// report (the first only counts pages for TOTALPAGES). False when the user
@@ -108,6 +111,13 @@ class TbvReport : public Component {
   void ShowReport();
   /// Shows the prepared pages in a new window of the registered preview class.
   void OpenPreview();
+  /// Prints prepared pages first to last (1-based; last is limited to the last
+  /// page), copies times, collated or not, on the printer of printerSettings(),
+  /// with the progress dialog and its cancel button unless OnProgress is set or
+  /// ShowProgress is off. A new print job starts whenever the paper format
+  /// changes. Throws Error, after dropping the job, when there is no printer or
+  /// the printer fails or does not take the job.
+  void PrintPages(int first, int last, int copies, bool collate);
 
   /// Drops the prepared pages and all pages (one default page stays), the
   /// variables, mappings and report options, the file name and the loaded data sources.
@@ -151,6 +161,7 @@ class TbvReport : public Component {
   /// Makes this report the one whose names the calling thread's evaluator resolves.
   void BecomeNameHandler();
   void ProgressStep();
+  void printJob();
   ProgressDialog& progressDialog();
 
   std::string m_autoLoad;

@@ -70,5 +70,32 @@ inline const std::string preparingCaption = "Report in preparazione";
 inline const std::string firstPassPrefix = "Esecuzione 1\xB0 passo:";
 inline const std::string buildingPrefix = "Pagina in costruzione:";
 inline const std::string previewCaption = "Anteprima";
+inline const std::string printingPrefix = "Pagina in stampa:";
+
+/// The progress dialog's caption for a report with this title.
+inline std::string progressCaption(std::string_view title) {
+  return title.empty() ? preparingCaption : std::string(title) + " - " + preparingCaption;
+}
+
+/// The name of a print job.
+inline std::string printJobTitle(std::string_view title) {
+  return "Bevaro- " + (title.empty() ? std::string("Nessun nome") : std::string(title));
+}
+
+inline const std::string noPrinter = "Nessuna stampante disponibile.";
+inline const std::string printJobNotWritten = "Impossibile preparare il lavoro di stampa.";
+
+inline std::string unknownPrinter(std::string_view name) {
+  return "Stampante inesistente: \"" + std::string(name) + "\"";
+}
+
+inline std::string printerGone(std::string_view name) {
+  return "Stampa non riuscita: la stampante \"" + std::string(name) + "\" non esiste pi\xF9.";
+}
+
+inline std::string printRefused(std::string_view name, std::string_view reason) {
+  return "Stampa non riuscita: la stampante \"" + std::string(name) + "\" non ha accettato il lavoro (" +
+         std::string(reason) + ").";
+}
 
 }  // namespace bevaro::msg

@@ -6,6 +6,7 @@
 #include "preview/preview_window.h"
 #include "preview/progress_forms.h"
 #include "preview/qt_text.h"
+#include "render/qt_printer.h"
 
 namespace bevaro {
 
@@ -28,6 +29,7 @@ void installQtUserInterface() {
   static QtUiServices services;
   setUiServices(&services);
   RegisterStandardPreview();
+  installApplicationPrinter();
 }
 
 }  // namespace bevaro

@@ -13,8 +13,8 @@ class QtUiServices : public UiServices {
   std::unique_ptr<ProgressDialog> CreateProgressDialog() override;
 };
 
-/// Installs the windowed services and the standard preview class; call once the
-/// QApplication exists. The services live until the program ends.
+/// Installs the windowed services, the standard preview class and the
+/// application's printer; call once the QApplication exists. The services live until the program ends.
 void installQtUserInterface();
 
 }  // namespace bevaro

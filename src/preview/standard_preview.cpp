@@ -28,6 +28,7 @@
 #include "preview/progress_forms.h"
 #include "preview/qt_text.h"
 #include "render/emf_player.h"
+#include "render/qt_printer.h"
 
 namespace bevaro {
 
@@ -115,6 +116,7 @@ void TStandardPreview::buildControls() {
   connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenReport(); });
   connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveReport(); });
   connect(PrintBtn, &QToolButton::clicked, this, [this] { PrintReport(); });
+  connect(this, &TStandardPreview::printRequested, this, &TStandardPreview::printPages);
   connect(FindBtn, &QToolButton::clicked, this, [this] { FindInReport(); });
   connect(ScreenBtn, &QToolButton::clicked, this, [this] { SetFullScreen(!FullScreen); });
   connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
@@ -644,14 +646,30 @@ void TStandardPreview::SaveReport() {
 void TStandardPreview::PrintReport() {
   ApplyZoomText();
   if (!Report || PageCount() == 0) return;
-  QPrinter printer;
+  QPrinter& printer = applicationPrinter().Printer();
+  printer.setCopyCount(1);
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, PageCount());
   dialog.setFromTo(1, PageCount());
   dialog.setOption(QAbstractPrintDialog::PrintPageRange);
   if (dialog.exec() != QDialog::Accepted) return;
   uiServices().ProcessMessages();
-  emit printRequested(dialog.fromPage(), dialog.toPage(), printer.copyCount(), printer.collateCopies());
+  const bool range = printer.printRange() == QPrinter::PageRange;
+  const int copies = printer.copyCount();
+  // The engine prints the copies itself: the printer must not repeat each job.
+  printer.setCopyCount(1);
+  emit printRequested(range ? printer.fromPage() : 1, range ? printer.toPage() : PageCount(), copies,
+                      printer.collateCopies());
+}
+
+void TStandardPreview::printPages(int from, int to, int copies, bool collate) {
+  if (!Report) return;
+  if (!printerSettings().Printer) installApplicationPrinter();
+  try {
+    Report->PrintPages(from, to, copies, collate);
+  } catch (const std::exception& e) {
+    uiServices().MessageBox(e.what(), msg::captionError, MessageIcon::Error);
+  }
 }
 
 }  // namespace bevaro

@@ -140,6 +140,8 @@ class TStandardPreview : public TbvPreview {
   /// The button bar and scroll bars back, the full-screen page box hidden.
   void showWindowedLayout();
   void zoomToMode(TZoomMode mode);
+  /// Prints what the print dialog asked for; a failed print shows its message.
+  void printPages(int from, int to, int copies, bool collate);
   void onScroll(bool vertical, int value);
   void timerTick();
   void restoreZoomText();

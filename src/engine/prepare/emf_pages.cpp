@@ -76,6 +76,20 @@ void TbvEMFPages::Clear() {
   m_sinkError = nullptr;
 }
 
+void TbvEMFPages::KeepPages(const std::vector<int>& indices) {
+  std::vector<bool> taken(m_pages.size());
+  for (int i : indices) {
+    Pages(i);  // refuses an index outside the list
+    if (taken[i]) throw Error(msg::listIndexOutOfBounds(i));
+    taken[i] = true;
+  }
+  for (std::size_t i = 0; i < m_pages.size(); ++i)
+    if (!taken[i] && m_pages[i]->Canvas && engine().CurCanvas == m_pages[i]->Canvas.get()) engine().CurCanvas = nullptr;
+  std::vector<std::unique_ptr<TbvEMFPage>> kept;
+  for (int i : indices) kept.push_back(std::move(m_pages[i]));
+  m_pages = std::move(kept);
+}
+
 TbvEMFPage& TbvEMFPages::AddPage(const TbvPage& page) {
   auto p = scaledPage(page);
   p->Canvas = std::make_unique<MetafileCanvas>(p->Metafile);

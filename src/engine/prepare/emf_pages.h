@@ -55,6 +55,9 @@ class TbvEMFPages {
   TbvEMFPage& Pages(int index) const;
   /// Frees every page.
   void Clear();
+  /// Keeps only the pages at the given indices, in that order; an index
+  /// outside the list or named twice throws Error and leaves the pages as they were.
+  void KeepPages(const std::vector<int>& indices);
 
   /// Appends a page in the template page's paper format (scaled by its print
   /// scale) and opens its canvas, which becomes the engine's CurCanvas. Throws

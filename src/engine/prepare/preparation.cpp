@@ -20,10 +20,6 @@ namespace bevaro {
 
 namespace {
 
-std::string dialogCaption(const TbvReport& report) {
-  return report.Title.empty() ? msg::preparingCaption : report.Title + " - " + msg::preparingCaption;
-}
-
 /// Closes every prepared page from PageNo on that is still being drawn.
 void closeOpenPages(TbvEMFPages& pages) {
   EngineContext& e = engine();
@@ -83,7 +79,7 @@ bool TbvReport::PrepareReport() {
     FinalPass = false;
     if (dialog) {
       ProgressDialog& d = progressDialog();
-      d.SetCaption(dialogCaption(*this));
+      d.SetCaption(msg::progressCaption(Title));
       m_progressPrefix = msg::firstPassPrefix;
       d.SetLabel(m_progressPrefix + "  1");
       d.Execute(step, cancel);
@@ -92,7 +88,7 @@ bool TbvReport::PrepareReport() {
     }
   } else if (dialog) {
     ProgressDialog& d = progressDialog();
-    d.SetCaption(dialogCaption(*this));
+    d.SetCaption(msg::progressCaption(Title));
     m_progressPrefix = msg::buildingPrefix;
     d.SetLabel(m_progressPrefix + "  1");
     if (d.Visible()) {

@@ -1,0 +1,101 @@
+// Project1: the host program. It lists the demo data module, shows the main
+// form and runs until the form closes.
+//
+// `bevaro-host --snapshot FILE.png` presses "Anteprima" by itself, saves the
+// preview (or the message box that came instead) as FILE.png and ends: the
+// way to see the host at work on a machine without a person at the screen.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "data/data_module.h"
+#include "host/main_form.h"
+#include "platform/text.h"
+#include "platform/ui_services.h"
+#include "preview/preview_window.h"
+#include "preview/qt_ui_services.h"
+#include "render/gui_application.h"
+
+namespace {
+
+using namespace bevaro;
+
+// The datasets the sample template names ("Dati.Clienti"), as a data module
+// of the program. Without it the template still loads and says what it misses.
+std::unique_ptr<DataModules> loadDemoData() {
+  const std::string path = executableFolder() + "prova.data.json";
+  if (!std::filesystem::exists(path)) return nullptr;
+  try {
+    return loadDataModules(path);
+  } catch (const std::exception& e) {
+    uiServices().MessageBox(e.what(), kApplicationTitle, MessageIcon::Error);
+    return nullptr;
+  }
+}
+
+// Saves what the click shows, once it has painted, and closes it.
+void snapshotWhenShown(const QString& path, int& exitCode) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [poll, path, &exitCode] {
+    QWidget* shown = nullptr;
+    const auto previews = PreviewList();
+    if (!previews.empty() && previews.front()->isVisible()) shown = previews.front();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box) shown = box;
+    if (!shown) return;
+    poll->stop();
+    QCoreApplication::processEvents();
+    if (!shown->grab().save(path, "PNG")) {
+      std::cerr << "bevaro-host: impossibile scrivere " << path.toStdString() << "\n";
+      exitCode = 1;
+    }
+    if (box) {
+      std::cerr << "bevaro-host: " << box->text().toStdString() << "\n";
+      exitCode = 1;
+      box->accept();
+    } else {
+      shown->close();
+    }
+    poll->deleteLater();
+  });
+  poll->start(100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QString snapshot;
+  if (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) {
+    snapshot = QString::fromLocal8Bit(argv[2]);
+  } else if (argc != 1) {
+    std::cerr << "Uso: bevaro-host [--snapshot ANTEPRIMA.png]\n";
+    return 2;
+  }
+  keepQtNotesOffStderr();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromStdString(kApplicationTitle));
+  installQtUserInterface();
+  const std::unique_ptr<DataModules> data = loadDemoData();
+
+  int exitCode = 0;
+  {
+    TForm1 form;
+    form.show();
+    if (!snapshot.isEmpty()) {
+      snapshotWhenShown(snapshot, exitCode);
+      QTimer::singleShot(0, &form, [&form] {
+        form.Button1Click();
+        form.close();
+      });
+    }
+    const int loop = app.exec();
+    if (exitCode == 0) exitCode = loop;
+  }
+  setUiServices(nullptr);
+  return exitCode;
+}
