@@ -1,0 +1,70 @@
+#pragma once
+// The part of QPainter the metafile player uses, drawn with cairo: so that
+// the one player writes PDF through cairo's PDF surface (fast, text kept as
+// text in embedded font subsets) exactly as it paints any Qt device. The
+// painter's coordinates are pixels at 96 per inch whatever cairo's unit.
+
+#include <cairo.h>
+
+#include <QBrush>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+#include <vector>
+
+class QGlyphRun;
+class QImage;
+
+namespace bevaro {
+
+class CairoPainter {
+ public:
+  /// Draws on cr, whose user space is pixelScale cairo units per painter pixel.
+  /// The context stays the caller's.
+  CairoPainter(cairo_t* cr, double pixelScale);
+  CairoPainter(const CairoPainter&) = delete;
+  CairoPainter& operator=(const CairoPainter&) = delete;
+
+  void save();
+  void restore();
+  QTransform transform() const { return m_state.Transform; }
+  void setTransform(const QTransform& t) { m_state.Transform = t; }
+  void resetTransform() { m_state.Transform = QTransform(); }
+  void setRenderHints(QPainter::RenderHints, bool = true) {}  // vector output: nothing to smooth
+  void setRenderHint(QPainter::RenderHint, bool = true) {}
+  void setPen(const QPen& pen) { m_state.Pen = pen; }
+  void setBrush(const QBrush& brush) { m_state.Brush = brush; }
+  void setCompositionMode(QPainter::CompositionMode mode) { m_state.Mode = mode; }
+  /// Difference is the only blend the player asks for; PDF has it.
+  bool blendsColours() const { return true; }
+
+  void drawPath(const QPainterPath& path);
+  void fillPath(const QPainterPath& path, const QBrush& brush);
+  void fillRect(const QRectF& rect, const QBrush& brush);
+  void setClipPath(const QPainterPath& path, Qt::ClipOperation op);
+  void setClipRect(const QRectF& rect, Qt::ClipOperation op);
+  void drawImage(const QRectF& target, const QImage& image, const QRectF& source);
+  void drawGlyphRun(const QPointF& position, const QGlyphRun& run);
+
+ private:
+  struct State {
+    QTransform Transform;
+    QPen Pen;
+    QBrush Brush;
+    QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
+  };
+  /// Sets cairo's matrix and operator from the state; false when the
+  /// transform squeezes everything flat, and nothing is to be drawn.
+  bool prepare();
+  void fill(const QPainterPath& path, const QBrush& brush);
+  void stroke(const QPainterPath& path, const QPen& pen);
+  void setSource(const QBrush& brush);
+
+  cairo_t* m_cr;
+  QTransform m_device;  // painter pixels to cairo's user space
+  State m_state;
+  std::vector<State> m_saved;
+};
+
+}  // namespace bevaro
