@@ -254,12 +254,23 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
   const QRawFont raw = run.rawFont();
   const QList<quint32> indexes = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
-  if (!raw.isValid() || indexes.isEmpty() || indexes.size() != positions.size() || !prepare()) return;
+  if (!raw.isValid() || indexes.isEmpty() || indexes.size() != positions.size()) return;
+  // The run's offset goes into the glyph positions, so that runs at the same
+  // scale share one matrix and the PDF holds them as plain text lines.
+  const QTransform t = m_state.Transform;
+  const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+  bool invertible = false;
+  const QPointF offset = linear.inverted(&invertible).map(QPointF(t.dx(), t.dy())) + position;
+  if (!invertible) return;
+  m_state.Transform = linear;
+  const bool ready = prepare();
+  m_state.Transform = t;
+  if (!ready) return;
   cairo_set_font_face(m_cr, faceOf(raw));
   cairo_set_font_size(m_cr, raw.pixelSize());
   std::vector<cairo_glyph_t> glyphs(indexes.size());
   for (qsizetype i = 0; i < indexes.size(); ++i)
-    glyphs[i] = {indexes[i], position.x() + positions[i].x(), position.y() + positions[i].y()};
+    glyphs[i] = {indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()};
   setColour(m_cr, m_state.Pen.color());
   cairo_show_glyphs(m_cr, glyphs.data(), static_cast<int>(glyphs.size()));
   if (!run.underline() && !run.strikeOut()) return;
