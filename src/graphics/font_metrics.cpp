@@ -131,6 +131,19 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
 }
 
 const FontMetrics& FontMetrics::of(const Font& f) {
+  // Text comes in runs of one font: the font asked for last is answered
+  // without the lock and the lookup. Entries of the cache are never freed.
+  struct LastFont {
+    std::string Name;
+    int Height = 0;
+    bool Bold = false, Italic = false;
+    const FontMetrics* Metrics = nullptr;
+  };
+  thread_local LastFont last;
+  if (last.Metrics && last.Height == f.Height && last.Bold == f.Bold() && last.Italic == f.Italic() &&
+      last.Name == f.Name)
+    return *last.Metrics;
+
   using Key = std::tuple<std::string, int, bool, bool>;
   static std::map<Key, std::unique_ptr<FontMetrics>> cache;
   static std::mutex mutex;
@@ -139,6 +152,7 @@ const FontMetrics& FontMetrics::of(const Font& f) {
   auto it = cache.find(key);
   if (it == cache.end())
     it = cache.emplace(key, std::make_unique<FontMetrics>(f.Name, f.Height, f.Bold(), f.Italic())).first;
+  last = {f.Name, f.Height, f.Bold(), f.Italic(), it->second.get()};
   return *it->second;
 }
 
