@@ -140,21 +140,33 @@ CairoPainter::CairoPainter(cairo_t* cr, double pixelScale)
 
 void CairoPainter::save() {
   m_saved.push_back(m_state);
-  cairo_save(m_cr);
+  m_state.CairoSaved = false;
 }
 
 void CairoPainter::restore() {
   if (m_saved.empty()) return;
+  if (m_state.CairoSaved) {
+    cairo_restore(m_cr);
+    forgetCairoState();
+  }
   m_state = m_saved.back();
   m_saved.pop_back();
-  cairo_restore(m_cr);
+}
+
+void CairoPainter::forgetCairoState() {
+  m_matrix.reset();
+  m_face = nullptr;
+  m_fontSize = 0;
 }
 
 bool CairoPainter::prepare() {
   const QTransform t = m_state.Transform * m_device;
   if (!usable(t)) return false;
-  const cairo_matrix_t m = matrixOf(t);
-  cairo_set_matrix(m_cr, &m);
+  if (m_matrix != t) {
+    const cairo_matrix_t m = matrixOf(t);
+    cairo_set_matrix(m_cr, &m);
+    m_matrix = t;
+  }
   cairo_set_operator(m_cr, operatorOf(m_state.Mode));
   return true;
 }
@@ -223,6 +235,10 @@ void CairoPainter::fillRect(const QRectF& rect, const QBrush& brush) {
 
 void CairoPainter::setClipPath(const QPainterPath& path, Qt::ClipOperation op) {
   if (op == Qt::NoClip) return;
+  if (!m_saved.empty() && !m_state.CairoSaved) {
+    cairo_save(m_cr);  // restore() takes the clip away again
+    m_state.CairoSaved = true;
+  }
   if (!prepare()) return;
   addPath(m_cr, path);
   cairo_set_fill_rule(m_cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
@@ -247,7 +263,7 @@ void CairoPainter::drawImage(const QRectF& target, const QImage& image, const QR
   cairo_set_source_surface(m_cr, s, 0, 0);
   cairo_surface_destroy(s);
   cairo_paint(m_cr);
-  cairo_restore(m_cr);
+  cairo_restore(m_cr);  // back to the matrix prepare() set
 }
 
 void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
@@ -266,8 +282,19 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
   const bool ready = prepare();
   m_state.Transform = t;
   if (!ready) return;
-  cairo_set_font_face(m_cr, faceOf(raw));
-  cairo_set_font_size(m_cr, raw.pixelSize());
+  if (m_lastRawFace == nullptr || !(raw == m_lastRaw)) {
+    m_lastRaw = raw;
+    m_lastRawFace = faceOf(raw);
+  }
+  if (m_face != m_lastRawFace) {
+    cairo_set_font_face(m_cr, m_lastRawFace);
+    m_face = m_lastRawFace;
+    m_fontSize = 0;  // a new face starts at cairo's default size
+  }
+  if (m_fontSize != raw.pixelSize()) {
+    cairo_set_font_size(m_cr, raw.pixelSize());
+    m_fontSize = raw.pixelSize();
+  }
   std::vector<cairo_glyph_t> glyphs(indexes.size());
   for (qsizetype i = 0; i < indexes.size(); ++i)
     glyphs[i] = {indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()};

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QTransform>
+#include <optional>
 #include <vector>
 
 class QGlyphRun;
@@ -53,6 +55,7 @@ class CairoPainter {
     QPen Pen;
     QBrush Brush;
     QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
+    bool CairoSaved = false;  // cairo's state is saved only for a level that clips
   };
   /// Sets cairo's matrix and operator from the state; false when the
   /// transform squeezes everything flat, and nothing is to be drawn.
@@ -61,10 +64,18 @@ class CairoPainter {
   void stroke(const QPainterPath& path, const QPen& pen);
   void setSource(const QBrush& brush);
 
+  void forgetCairoState();
+
   cairo_t* m_cr;
   QTransform m_device;  // painter pixels to cairo's user space
   State m_state;
   std::vector<State> m_saved;
+  // What cairo was last given, so that a run of texts sets it only once.
+  std::optional<QTransform> m_matrix;
+  cairo_font_face_t* m_face = nullptr;
+  double m_fontSize = 0;
+  QRawFont m_lastRaw;
+  cairo_font_face_t* m_lastRawFace = nullptr;
 };
 
 }  // namespace bevaro
