@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -104,6 +105,18 @@ class Player {
   /// Applies the mix mode to the tools; false when nothing is to be drawn.
   bool Mix(QPen& pen, QBrush& brush);
 
+  /// The font texts are drawn with, made once for each font selected.
+  struct TextFont {
+    std::optional<EmfLogFont> Log;  // none: the stock font
+    bevaro::Font Font;
+    const FontMetrics* Metrics = nullptr;
+    QRawFont Raw;
+    std::array<std::int64_t, 256> Glyphs;  // glyph of each code unit below 256; -1 not yet looked up
+  };
+  TextFont& CurrentTextFont();
+  /// The glyph of each code unit of text; empty when the font has no glyph font.
+  QList<quint32> GlyphsOf(TextFont& tf, const std::u16string& text);
+
   Painter& m_p;
   std::string_view m_bytes;
   const RecordHook& m_hook;
@@ -116,6 +129,7 @@ class Player {
   bool m_recording = false;            // BEGINPATH seen, ENDPATH not yet
   bool m_figureOpen = false;           // the path's last figure goes on from the current position
   bool m_silent = false;               // a skipped record that still moves the current position
+  std::optional<TextFont> m_textFont;
 };
 
 template <class Painter>
@@ -763,9 +777,10 @@ template <class Painter>
 void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
   std::optional<EmfText> text = emfText(r);
   if (!text || (text->Options & emf::EtoGlyphIndex)) return;
-  const Font font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
-  const FontMetrics& fm = FontMetrics::of(font);
-  const QRawFont raw = glyphFont(font);
+  TextFont& tf = CurrentTextFont();
+  const Font& font = tf.Font;
+  const FontMetrics& fm = *tf.Metrics;
+  const QRawFont& raw = tf.Raw;
 
   QColor textColor = m_dc.TextColor, bkColor = m_dc.BkColor;
   bool opaque = m_dc.BkMode == emf::Opaque;
@@ -775,8 +790,7 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
     opaque = true;
   }
 
-  QList<quint32> glyphs;
-  if (raw.isValid()) glyphs = raw.glyphIndexesForString(QString::fromUtf16(text->Text.data(), static_cast<qsizetype>(text->Text.size())));
+  const QList<quint32> glyphs = GlyphsOf(tf, text->Text);
   std::vector<double> advances(text->Text.size());
   const bool useDx = text->Dx.size() == text->Text.size();
   QList<QPointF> rawAdvances;
@@ -860,6 +874,38 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
     }
   }
   m_p.restore();
+}
+
+template <class Painter>
+typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
+  if (m_textFont && m_textFont->Log == m_dc.Font) return *m_textFont;
+  TextFont& tf = m_textFont.emplace();
+  tf.Log = m_dc.Font;
+  tf.Font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
+  tf.Metrics = &FontMetrics::of(tf.Font);
+  tf.Raw = glyphFont(tf.Font);
+  tf.Glyphs.fill(-1);
+  return tf;
+}
+
+template <class Painter>
+QList<quint32> Player<Painter>::GlyphsOf(TextFont& tf, const std::u16string& text) {
+  if (!tf.Raw.isValid()) return {};
+  const auto whole = [&] {
+    return tf.Raw.glyphIndexesForString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  };
+  // Texts are mostly Latin: their glyphs are looked up once per character, not once per text.
+  QList<quint32> glyphs(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= tf.Glyphs.size()) return whole();
+    if (tf.Glyphs[c] < 0) {
+      const QList<quint32> one = tf.Raw.glyphIndexesForString(QString(QChar(c)));
+      tf.Glyphs[c] = one.size() == 1 ? one[0] : 0;
+    }
+    glyphs[static_cast<qsizetype>(i)] = static_cast<quint32>(tf.Glyphs[c]);
+  }
+  return glyphs;
 }
 
 template <class Painter>
