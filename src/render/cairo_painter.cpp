@@ -12,7 +12,6 @@
 #include <memory>
 #include <tuple>
 
-#include "graphics/font.h"
 #include "graphics/font_metrics.h"
 
 namespace bevaro {
@@ -119,14 +118,10 @@ cairo_font_face_t* faceOf(const QRawFont& raw) {
   const bool bold = raw.weight() >= int(QFont::DemiBold), italic = raw.style() != QFont::StyleNormal;
   const auto key = std::make_tuple(raw.familyName(), int(bold), italic);
   if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return it->second;
-  Font f;
-  f.Name = raw.familyName().toStdString();
-  f.Height = -std::max(1, static_cast<int>(std::lround(raw.pixelSize())));
-  f.Style = (bold ? unsigned{fsBold} : 0u) | (italic ? unsigned{fsItalic} : 0u);
-  const FontMetrics& fm = FontMetrics::of(f);
+  const FontMatch match = matchFont(raw.familyName().toStdString(), bold, italic);
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(fm.FilePath().c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, fm.FaceIndex());
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(match.File.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, match.FaceIndex);
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
   cache.Faces.emplace(key, face);
@@ -138,6 +133,14 @@ cairo_font_face_t* faceOf(const QRawFont& raw) {
 CairoPainter::CairoPainter(cairo_t* cr, double pixelScale)
     : m_cr(cr), m_device(QTransform::fromScale(pixelScale, pixelScale)) {}
 
+CairoPainter::~CairoPainter() { flushText(); }
+
+void CairoPainter::flushText() {
+  if (m_text.empty()) return;
+  cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
+  m_text.clear();
+}
+
 void CairoPainter::save() {
   m_saved.push_back(m_state);
   m_state.CairoSaved = false;
@@ -146,6 +149,7 @@ void CairoPainter::save() {
 void CairoPainter::restore() {
   if (m_saved.empty()) return;
   if (m_state.CairoSaved) {
+    flushText();  // under the clip they were drawn with
     cairo_restore(m_cr);
     forgetCairoState();
   }
@@ -154,13 +158,20 @@ void CairoPainter::restore() {
 }
 
 void CairoPainter::forgetCairoState() {
+  m_textReady = false;
   m_matrix.reset();
   m_face = nullptr;
   m_fontSize = 0;
 }
 
 bool CairoPainter::prepare() {
-  const QTransform t = m_state.Transform * m_device;
+  flushText();
+  m_textReady = false;  // the operation sets its own source
+  return setMatrix(m_state.Transform);
+}
+
+bool CairoPainter::setMatrix(const QTransform& transform) {
+  const QTransform t = transform * m_device;
   if (!usable(t)) return false;
   if (m_matrix != t) {
     const cairo_matrix_t m = matrixOf(t);
@@ -235,6 +246,7 @@ void CairoPainter::fillRect(const QRectF& rect, const QBrush& brush) {
 
 void CairoPainter::setClipPath(const QPainterPath& path, Qt::ClipOperation op) {
   if (op == Qt::NoClip) return;
+  flushText();  // texts before the clip are not clipped
   if (!m_saved.empty() && !m_state.CairoSaved) {
     cairo_save(m_cr);  // restore() takes the clip away again
     m_state.CairoSaved = true;
@@ -277,14 +289,21 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
   const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
   bool invertible = false;
   const QPointF offset = linear.inverted(&invertible).map(QPointF(t.dx(), t.dy())) + position;
-  if (!invertible) return;
-  m_state.Transform = linear;
-  const bool ready = prepare();
-  m_state.Transform = t;
-  if (!ready) return;
+  if (!invertible || !usable(linear * m_device)) return;
   if (m_lastRawFace == nullptr || !(raw == m_lastRaw)) {
     m_lastRaw = raw;
     m_lastRawFace = faceOf(raw);
+  }
+  const QRgb colour = m_state.Pen.color().rgba();
+  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace &&
+                       m_fontSize == raw.pixelSize() && m_textColour == colour && m_textMode == m_state.Mode;
+  if (!sameRun) {
+    flushText();
+    setMatrix(linear);
+    setColour(m_cr, m_state.Pen.color());
+    m_textColour = colour;
+    m_textMode = m_state.Mode;
+    m_textReady = true;
   }
   if (m_face != m_lastRawFace) {
     cairo_set_font_face(m_cr, m_lastRawFace);
@@ -295,16 +314,15 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
     cairo_set_font_size(m_cr, raw.pixelSize());
     m_fontSize = raw.pixelSize();
   }
-  std::vector<cairo_glyph_t> glyphs(indexes.size());
+  const std::size_t first = m_text.size();
   for (qsizetype i = 0; i < indexes.size(); ++i)
-    glyphs[i] = {indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()};
-  setColour(m_cr, m_state.Pen.color());
-  cairo_show_glyphs(m_cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
   if (!run.underline() && !run.strikeOut()) return;
   // Lines from the first glyph to the end of the last one, as Qt draws them.
-  const double left = glyphs.front().x;
-  const double right = glyphs.back().x + raw.advancesForGlyphIndexes(QList<quint32>{indexes.back()}).value(0).x();
-  const double baseline = glyphs.front().y, thickness = std::max(raw.lineThickness(), 1.0);
+  const double left = m_text[first].x, baseline = m_text[first].y;
+  const double right = m_text.back().x + raw.advancesForGlyphIndexes(QList<quint32>{indexes.back()}).value(0).x();
+  const double thickness = std::max(raw.lineThickness(), 1.0);
+  flushText();
   if (run.underline())
     cairo_rectangle(m_cr, left, baseline + raw.underlinePosition() - thickness / 2, right - left, thickness);
   if (run.strikeOut()) cairo_rectangle(m_cr, left, baseline - raw.ascent() / 3 - thickness / 2, right - left, thickness);

@@ -25,6 +25,8 @@ class CairoPainter {
   /// Draws on cr, whose user space is pixelScale cairo units per painter pixel.
   /// The context stays the caller's.
   CairoPainter(cairo_t* cr, double pixelScale);
+  /// Draws the texts still held back.
+  ~CairoPainter();
   CairoPainter(const CairoPainter&) = delete;
   CairoPainter& operator=(const CairoPainter&) = delete;
 
@@ -57,9 +59,14 @@ class CairoPainter {
     QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
     bool CairoSaved = false;  // cairo's state is saved only for a level that clips
   };
-  /// Sets cairo's matrix and operator from the state; false when the
-  /// transform squeezes everything flat, and nothing is to be drawn.
+  /// Draws the held-back texts, then sets cairo's matrix and operator from
+  /// the state; false when the transform squeezes everything flat, and
+  /// nothing is to be drawn.
   bool prepare();
+  bool setMatrix(const QTransform& t);
+  /// Consecutive texts of one font, size, matrix and colour go to cairo as one
+  /// run: each drawing operation costs the PDF surface far more than a glyph.
+  void flushText();
   void fill(const QPainterPath& path, const QBrush& brush);
   void stroke(const QPainterPath& path, const QPen& pen);
   void setSource(const QBrush& brush);
@@ -76,6 +83,10 @@ class CairoPainter {
   double m_fontSize = 0;
   QRawFont m_lastRaw;
   cairo_font_face_t* m_lastRawFace = nullptr;
+  std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
+  bool m_textReady = false;           // cairo's matrix, operator and source are those of the texts
+  QRgb m_textColour = 0;
+  QPainter::CompositionMode m_textMode = QPainter::CompositionMode_SourceOver;
 };
 
 }  // namespace bevaro
