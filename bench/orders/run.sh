@@ -47,7 +47,8 @@ measure() {
   local report start end
   report=$(mktemp)
   start=$(date +%s%N)
-  /usr/bin/time -v -o "$report" "$@" >/dev/null
+  # Not on a terminal: the progress line would be timed too.
+  /usr/bin/time -v -o "$report" "$@" >/dev/null 2>>"${results%.txt}.stderr"
   end=$(date +%s%N)
   local kb
   kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$report")
@@ -69,6 +70,7 @@ for size in "${sizes[@]}"; do
   done
   results="$d/times.txt"
   : >"$results"
+  : >"$d/times.stderr"
   for ((i = 0; i < runs; i++)); do
     measure floor "$results" "$floor" "$db" "$d/floor.pdf"
     measure pdf "$results" "${prepare[@]}" -o "$d/bevaro.pdf"

@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -187,6 +188,12 @@ void CairoPainter::setSource(const QBrush& brush) {
   if (style == Qt::TexturePattern || (style >= Qt::HorPattern && style <= Qt::DiagCrossPattern)) {
     const bool texture = style == Qt::TexturePattern;
     cairo_surface_t* s = imageSurface(texture ? brush.textureImage() : hatchTile(style, brush.color()));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      // A pattern cairo cannot hold would stop the whole document: its colour stands in.
+      cairo_surface_destroy(s);
+      setColour(m_cr, brush.color());
+      return;
+    }
     cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
     cairo_surface_destroy(s);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
@@ -224,8 +231,16 @@ void CairoPainter::stroke(const QPainterPath& path, const QPen& pen) {
                                                                : CAIRO_LINE_JOIN_MITER);
   cairo_set_miter_limit(m_cr, 2 * pen.miterLimit());
   std::vector<double> dashes;
+  double dashTotal = 0;
   if (pen.style() != Qt::SolidLine)
-    for (qreal d : pen.dashPattern()) dashes.push_back(d * width);  // Qt counts in pen widths
+    for (qreal d : pen.dashPattern()) {
+      dashes.push_back(d * width);  // Qt counts in pen widths
+      dashTotal += dashes.back();
+    }
+  // Cairo refuses, for the rest of the document, dashes it cannot draw.
+  const bool drawable = std::isfinite(dashTotal) && dashTotal > 0 &&
+                        std::all_of(dashes.begin(), dashes.end(), [](double d) { return d >= 0; });
+  if (!drawable) dashes.clear();
   cairo_set_dash(m_cr, dashes.data(), static_cast<int>(dashes.size()), pen.dashOffset() * width);
   setColour(m_cr, pen.color());
   cairo_stroke(m_cr);
@@ -272,6 +287,11 @@ void CairoPainter::drawImage(const QRectF& target, const QImage& image, const QR
   cairo_scale(m_cr, target.width() / source.width(), target.height() / source.height());
   cairo_translate(m_cr, -source.x(), -source.y());
   cairo_surface_t* s = imageSurface(image);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {  // too large for cairo: left out, as a damaged picture is
+    cairo_surface_destroy(s);
+    cairo_restore(m_cr);
+    return;
+  }
   cairo_set_source_surface(m_cr, s, 0, 0);
   cairo_surface_destroy(s);
   cairo_paint(m_cr);
