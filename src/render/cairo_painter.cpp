@@ -294,6 +294,10 @@ void CairoPainter::drawImage(const QRectF& target, const QImage& image, const QR
   }
   cairo_set_source_surface(m_cr, s, 0, 0);
   cairo_surface_destroy(s);
+  // Smoothing takes the edge pixels' own colour beyond the edges, as Qt's does,
+  // rather than fading them into what lies under the picture.
+  cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(m_cr), m_smoothPictures ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_paint(m_cr);
   cairo_restore(m_cr);  // back to the matrix prepare() set
 }

@@ -35,8 +35,10 @@ class CairoPainter {
   QTransform transform() const { return m_state.Transform; }
   void setTransform(const QTransform& t) { m_state.Transform = t; }
   void resetTransform() { m_state.Transform = QTransform(); }
-  void setRenderHints(QPainter::RenderHints, bool = true) {}  // vector output: nothing to smooth
-  void setRenderHint(QPainter::RenderHint, bool = true) {}
+  void setRenderHints(QPainter::RenderHints hints, bool on = true) {
+    if (hints & QPainter::SmoothPixmapTransform) m_smoothPictures = on;  // vector output: the rest needs nothing
+  }
+  void setRenderHint(QPainter::RenderHint hint, bool on = true) { setRenderHints(hint, on); }
   void setPen(const QPen& pen) { m_state.Pen = pen; }
   void setBrush(const QBrush& brush) { m_state.Brush = brush; }
   void setCompositionMode(QPainter::CompositionMode mode) { m_state.Mode = mode; }
@@ -83,6 +85,7 @@ class CairoPainter {
   double m_fontSize = 0;
   QRawFont m_lastRaw;
   cairo_font_face_t* m_lastRawFace = nullptr;
+  bool m_smoothPictures = false;      // pictures ask the viewer to smooth them when scaled
   std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
   bool m_textReady = false;           // cairo's matrix, operator and source are those of the texts
   QRgb m_textColour = 0;

@@ -65,10 +65,11 @@ TEST(PageExport, PdfShowsWhatThePictureShows) {
     c.Pen.Color = clBlue;
     c.MoveTo(10, 60);
     c.LineTo(190, 60);
-    Bitmap corners(2, 2);
-    corners.SetPixel(0, 0, 0xFFFF0000);  // red top left
-    corners.SetPixel(1, 1, 0xFF0000FF);  // blue bottom right
-    c.StretchDraw({10, 90, 50, 130}, corners);
+    Bitmap quarters(4, 4);  // red top left quarter, blue bottom right one, white elsewhere
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        quarters.SetPixel(x, y, x < 2 && y < 2 ? 0xFFFF0000 : x >= 2 && y >= 2 ? 0xFF0000FF : 0xFFFFFFFF);
+    c.StretchDraw({10, 90, 50, 130}, quarters);  // ten pixels a picture pixel
   });
   const std::string path = outPath("cairo.pdf");
   exportPages({&m}, path, 1.0);
@@ -82,8 +83,8 @@ TEST(PageExport, PdfShowsWhatThePictureShows) {
                         Probe{120, 30, qRgb(0, 255, 0)},     // the fill inside the clip
                         Probe{90, 30, qRgb(255, 255, 255)},  // the fill left of the clip
                         Probe{150, 30, qRgb(255, 255, 255)},  // and right of it
-                        Probe{15, 95, qRgb(255, 0, 0)},      // the picture's top left
-                        Probe{45, 125, qRgb(0, 0, 255)}}) {  // its bottom right, not mirrored
+                        Probe{17, 97, qRgb(255, 0, 0)},      // the picture's top left quarter
+                        Probe{43, 123, qRgb(0, 0, 255)}}) {  // its bottom right one: not mirrored
     EXPECT_EQ(pdf.pixel(p.X, p.Y) & 0xFFFFFF, p.Colour & 0xFFFFFF) << "pdf at " << p.X << "," << p.Y;
     EXPECT_EQ(picture.pixel(p.X, p.Y) & 0xFFFFFF, p.Colour & 0xFFFFFF) << "picture at " << p.X << "," << p.Y;
   }
