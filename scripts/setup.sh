@@ -13,6 +13,7 @@ packages=(
   libpoppler-cpp-dev nlohmann-json3-dev
   xvfb xauth poppler-utils
   cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev
+  libcairo2-dev time linux-perf
 )
 
 missing=()

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     printUsage(std::cerr);
     return ExitUsage;
   }
+  // Pages are built, written and freed one after another: memory given back
+  // to the system after each page would only be asked for again (and faulted
+  // in page by page) for the next, so the heap keeps what it frees.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // Message boxes of the engine (a damaged template, a missing data source) are its messages on stderr.
   bevaro::headlessUi().SetEcho(true);
   try {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "platform/convert.h"
 
@@ -49,10 +50,15 @@ std::string numberForm(Number x, const DisplayFormat& f, std::string_view patter
 }
 
 std::string numberText(const Variant& value, const DisplayFormat& f, std::string_view pattern,
-                       FormatSettings fs) {
+                       const FormatSettings& settings) {
   if (value.isString()) return value.asString();
   // A code without a separator (never written by the dialog) keeps the locale's.
-  if (f.Separator != 0) fs.DecimalSeparator = f.Separator;
+  std::optional<FormatSettings> own;
+  if (f.Separator != 0 && f.Separator != settings.DecimalSeparator) {
+    own = settings;
+    own->DecimalSeparator = f.Separator;
+  }
+  const FormatSettings& fs = own ? *own : settings;
   // An amount is written from its exact digits: totals may pass what a double holds.
   if (value.kind() == VarKind::Currency) return numberForm(value.asCurrency(), f, pattern, fs);
   return numberForm(toReal(value), f, pattern, fs);
@@ -103,10 +109,14 @@ std::string ownText(const Variant& value) {
 std::string FormatValue(const Variant& Value, std::int32_t FormatCode,
                         std::string_view FormatText) {
   if (Value.isNull() || Value.isEmpty()) return {};
-  // The conversions get their own copy of the settings, so the process-wide
-  // ones stay as they are however formatting ends. Times always show colons.
-  FormatSettings fs = formatSettings();
-  fs.TimeSeparator = ':';
+  // Times always show colons; the process-wide settings are only read, and
+  // copied when they say otherwise.
+  std::optional<FormatSettings> own;
+  if (formatSettings().TimeSeparator != ':') {
+    own = formatSettings();
+    own->TimeSeparator = ':';
+  }
+  const FormatSettings& fs = own ? *own : formatSettings();
   try {
     return formatByKind(Value, DisplayFormat::unpack(FormatCode), FormatText, fs);
   } catch (const std::exception&) {

@@ -96,6 +96,7 @@ struct EmfLogFont {
   bool Italic = false, Underline = false, StrikeOut = false;
   int CharSet = 0;
   std::u16string FaceName;
+  bool operator==(const EmfLogFont&) const = default;
 };
 
 /// The font of EMR_EXTCREATEFONTINDIRECTW (its first 92 bytes, whatever tail follows).

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -131,6 +132,21 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
 }
 
 const FontMetrics& FontMetrics::of(const Font& f) {
+  // A report uses a handful of fonts, asked for again and again: the ones
+  // asked for lately are answered without the lock and the lookup. Entries of
+  // the cache are never freed.
+  struct RecentFont {
+    std::string Name;
+    int Height = 0;
+    bool Bold = false, Italic = false;
+    const FontMetrics* Metrics = nullptr;
+  };
+  thread_local std::array<RecentFont, 8> recent;
+  thread_local std::size_t next = 0;
+  for (const RecentFont& r : recent)
+    if (r.Metrics && r.Height == f.Height && r.Bold == f.Bold() && r.Italic == f.Italic() && r.Name == f.Name)
+      return *r.Metrics;
+
   using Key = std::tuple<std::string, int, bool, bool>;
   static std::map<Key, std::unique_ptr<FontMetrics>> cache;
   static std::mutex mutex;
@@ -139,6 +155,8 @@ const FontMetrics& FontMetrics::of(const Font& f) {
   auto it = cache.find(key);
   if (it == cache.end())
     it = cache.emplace(key, std::make_unique<FontMetrics>(f.Name, f.Height, f.Bold(), f.Italic())).first;
+  recent[next] = {f.Name, f.Height, f.Bold(), f.Italic(), it->second.get()};
+  next = (next + 1) % recent.size();
   return *it->second;
 }
 

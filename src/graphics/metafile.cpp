@@ -16,7 +16,12 @@ void Metafile::SetSize(int width, int height) {
   m_height = height;
 }
 
-void Metafile::Clear() { *this = Metafile(); }
+void Metafile::Clear() {
+  // Assigning an empty string would keep the old buffer: a prepared page whose
+  // drawing went to a file must give its memory back.
+  std::string().swap(m_bytes);
+  *this = Metafile();
+}
 
 void Metafile::SetBytes(std::string bytes) {
   readEmfRecords(bytes);  // refuses anything that is not a whole metafile

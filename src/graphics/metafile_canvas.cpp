@@ -1,5 +1,6 @@
 #include "graphics/metafile_canvas.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -435,11 +436,15 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   m_rec->UseTextColors(Font, Brush);
 
   const FontMetrics& fm = FontMetrics::of(Font);
-  std::vector<int> dx(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    dx[i] = i < advances.size() ? advances[i] : fm.CharWidth(static_cast<unsigned char>(text[i]));
+  m_dx.resize(text.size());
+  m_wide.resize(text.size());  // every CP1252 character is one UTF-16 code unit
   long long total = 0;
-  for (int a : dx) total += a;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    m_dx[i] = i < advances.size() ? advances[i] : fm.CharWidth(c);
+    m_wide[i] = cp1252ToUnicode(c);
+    total += m_dx[i];
+  }
 
   // The text box turned with the escapement about the reference point.
   const double angle = Font.Escapement * std::numbers::pi / 1800.0;
@@ -456,9 +461,7 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   if (rect && (options & etoClipped)) box = intersect(box, *rect);
   if (rect && (options & etoOpaque)) box = unite(box, *rect);
 
-  const std::u16string wide = toUtf16(text);
-  const auto n = static_cast<std::uint32_t>(wide.size());
-  dx.resize(n, 0);  // CP1252 gives one code unit per byte; stay safe if it did not
+  const auto n = static_cast<std::uint32_t>(text.size());
   const std::uint32_t stringBytes = (2 * n + 3) / 4 * 4;
   auto& out = m_rec->Out;
   const auto start = m_rec->Begin(emf::ExtTextOutW);
@@ -474,9 +477,15 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   out.WriteU32(options & (etoOpaque | etoClipped));
   m_rec->WriteRect(rect ? *rect : Rect{0, 0, -1, -1});
   out.WriteU32(76 + stringBytes);
-  for (char16_t ch : wide) out.WriteU16(ch);
-  if (n % 2) out.WriteU16(0);
-  for (int a : dx) out.WriteI32(a);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.Write(m_wide.data(), 2 * n);
+    if (n % 2) out.WriteU16(0);
+    out.Write(m_dx.data(), 4 * n);
+  } else {
+    for (char16_t ch : m_wide) out.WriteU16(ch);
+    if (n % 2) out.WriteU16(0);
+    for (std::int32_t a : m_dx) out.WriteI32(a);
+  }
   m_rec->End(start);
   m_rec->AddBounds(box);
 }

@@ -5,7 +5,10 @@
 // bitmaps EMR_STRETCHDIBITS. Closing the canvas (or destroying it) completes the
 // metafile it was made for.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/canvas.h"
 
@@ -51,6 +54,9 @@ class MetafileCanvas : public Canvas {
   std::unique_ptr<EmfRecorder> m_rec;
   Point m_pos;      // the current position, for the bounds of LineTo
   int m_depth = 0;  // Save calls not yet restored
+  // Reused by every text record, so that recording a page allocates nothing per text.
+  std::vector<std::int32_t> m_dx;
+  std::u16string m_wide;
 };
 
 }  // namespace bevaro

@@ -93,10 +93,14 @@ std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
 
 void MemoryStream::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
-  std::size_t end = static_cast<std::size_t>(m_pos) + n;
-  if (end > m_bytes.size()) m_bytes.resize(end);
-  std::memcpy(m_bytes.data() + m_pos, buffer, n);
-  m_pos = static_cast<std::int64_t>(end);
+  const auto pos = static_cast<std::size_t>(m_pos);
+  if (pos == m_bytes.size()) {
+    m_bytes.append(static_cast<const char*>(buffer), n);  // the usual case: the stream grows at its end
+  } else {
+    if (pos + n > m_bytes.size()) m_bytes.resize(pos + n);
+    std::memcpy(m_bytes.data() + pos, buffer, n);
+  }
+  m_pos = static_cast<std::int64_t>(pos + n);
 }
 
 void MemoryStream::Seek(std::int64_t position) {

@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "graphics/emf_rules.h"
 #include "graphics/image_error.h"
 #include "graphics/metafile.h"
+#include "render/cairo_painter.h"
 #include "render/dc_state.h"
 #include "render/glyph_fonts.h"
 #include "render/qt_image.h"
@@ -56,9 +58,16 @@ QList<qreal> dashPattern(const PenObject& pen, bool geometric) {
   return pattern;
 }
 
+bool blendsColours(QPainter& p) {
+  return p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::BlendModes);
+}
+bool blendsColours(const CairoPainter& p) { return p.blendsColours(); }
+
+// One record walk for every target: Qt's painters, and cairo's for PDF.
+template <class Painter>
 class Player {
  public:
-  Player(QPainter& p, std::string_view bytes, const QRectF& target, const RecordHook& hook);
+  Player(Painter& p, std::string_view bytes, const QRectF& target, const RecordHook& hook);
   void Run();
 
  private:
@@ -96,7 +105,19 @@ class Player {
   /// Applies the mix mode to the tools; false when nothing is to be drawn.
   bool Mix(QPen& pen, QBrush& brush);
 
-  QPainter& m_p;
+  /// The font texts are drawn with, made once for each font selected.
+  struct TextFont {
+    std::optional<EmfLogFont> Log;  // none: the stock font
+    bevaro::Font Font;
+    const FontMetrics* Metrics = nullptr;
+    QRawFont Raw;
+    std::array<std::int64_t, 256> Glyphs;  // glyph of each code unit below 256; -1 not yet looked up
+  };
+  TextFont& CurrentTextFont();
+  /// The glyph of each code unit of text; empty when the font has no glyph font.
+  QList<quint32> GlyphsOf(TextFont& tf, const std::u16string& text);
+
+  Painter& m_p;
   std::string_view m_bytes;
   const RecordHook& m_hook;
   EmfHeader m_header;
@@ -108,9 +129,11 @@ class Player {
   bool m_recording = false;            // BEGINPATH seen, ENDPATH not yet
   bool m_figureOpen = false;           // the path's last figure goes on from the current position
   bool m_silent = false;               // a skipped record that still moves the current position
+  std::optional<TextFont> m_textFont;
 };
 
-Player::Player(QPainter& p, std::string_view bytes, const QRectF& target, const RecordHook& hook)
+template <class Painter>
+Player<Painter>::Player(Painter& p, std::string_view bytes, const QRectF& target, const RecordHook& hook)
     : m_p(p), m_bytes(bytes), m_hook(hook), m_header(readEmfHeader(bytes)) {
   double left, top, right, bottom;
   m_header.FrameInDevicePixels(left, top, right, bottom);
@@ -120,7 +143,8 @@ Player::Player(QPainter& p, std::string_view bytes, const QRectF& target, const 
   m_objects.resize(std::min<std::uint32_t>(std::max<std::uint32_t>(m_header.Handles, 1), emf::kMaxObjects));
 }
 
-void Player::Run() {
+template <class Painter>
+void Player<Painter>::Run() {
   const std::vector<EmfRecord> records = readEmfRecords(m_bytes);
   m_p.save();
   m_p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
@@ -152,7 +176,8 @@ void Player::Run() {
   m_p.restore();
 }
 
-void Player::SetMapMode(std::uint32_t mode) {
+template <class Painter>
+void Player<Painter>::SetMapMode(std::uint32_t mode) {
   // The fixed modes set both extents: logical units per millimetre of the
   // reference device against its pixels, y pointing up. ISOTROPIC starts from
   // the LOMETRIC extents; ANISOTROPIC keeps the extents of the mode before it.
@@ -178,7 +203,8 @@ void Player::SetMapMode(std::uint32_t mode) {
   m_dc.MapMode = mode;
 }
 
-QTransform Player::PageTransform() const {
+template <class Painter>
+QTransform Player<Painter>::PageTransform() const {
   const QSizeF w = m_dc.WindowExt, v = m_dc.ViewportExt;
   double sx = v.width() / w.width(), sy = v.height() / w.height();  // extents are never 0
   if (m_dc.MapMode == emf::MmIsotropic) {
@@ -190,13 +216,15 @@ QTransform Player::PageTransform() const {
                     m_dc.ViewportOrg.y() - m_dc.WindowOrg.y() * sy);
 }
 
-double Player::DevicePixel() const {
+template <class Painter>
+double Player<Painter>::DevicePixel() const {
   const QTransform t = m_dc.World * PageTransform();
   const double scale = std::hypot(t.m11(), t.m12());
   return scale > 1e-9 ? 1.0 / scale : 1.0;
 }
 
-QPen Player::MakePen() const {
+template <class Painter>
+QPen Player<Painter>::MakePen() const {
   const PenObject& pen = m_dc.Pen;
   const std::uint32_t style = pen.Style & emf::PsStyleMask;
   if (style == emf::PsNull) return Qt::NoPen;
@@ -227,7 +255,8 @@ QPen Player::MakePen() const {
   return q;
 }
 
-QBrush Player::MakeBrush() const {
+template <class Painter>
+QBrush Player<Painter>::MakeBrush() const {
   const BrushObject& b = m_dc.Brush;
   switch (b.Style) {
     case emf::BsNull: return Qt::NoBrush;
@@ -245,7 +274,8 @@ QBrush Player::MakeBrush() const {
   }
 }
 
-void Player::SetClip(std::optional<QPainterPath> clip) {
+template <class Painter>
+void Player<Painter>::SetClip(std::optional<QPainterPath> clip) {
   m_dc.Clip = std::move(clip);
   m_p.restore();
   m_p.save();
@@ -255,7 +285,8 @@ void Player::SetClip(std::optional<QPainterPath> clip) {
   }
 }
 
-void Player::ClipToRect(const Rect& r, bool exclude) {
+template <class Painter>
+void Player<Painter>::ClipToRect(const Rect& r, bool exclude) {
   QPainterPath shape;
   shape.addPolygon(LogicalToDevice().map(QPolygonF(rectOf(r))));
   shape.closeSubpath();
@@ -268,7 +299,8 @@ void Player::ClipToRect(const Rect& r, bool exclude) {
   }
 }
 
-void Player::SelectRegion(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::SelectRegion(const EmfRecord& r) {
   const std::uint32_t size = r.U32(8), mode = r.U32(12);
   if (mode == emf::RgnCopy && size == 0) return SetClip(std::nullopt);
   const std::uint32_t count = r.U32(16 + 8);
@@ -291,7 +323,8 @@ void Player::SelectRegion(const EmfRecord& r) {
   }
 }
 
-void Player::CreateObject(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::CreateObject(const EmfRecord& r) {
   const std::uint32_t index = r.U32(8);
   if (!emf::isObjectIndex(index)) return;
   if (index >= m_objects.size()) m_objects.resize(index + 1);
@@ -339,7 +372,8 @@ void Player::CreateObject(const EmfRecord& r) {
   }
 }
 
-void Player::SelectObject(std::uint32_t index) {
+template <class Painter>
+void Player<Painter>::SelectObject(std::uint32_t index) {
   if (const auto stock = emf::stockObject(index)) {
     switch (stock->Kind) {
       case emf::StockKind::Pen: m_dc.Pen = {stock->Style, 0, colorOf(stock->Color), {}}; break;
@@ -356,7 +390,8 @@ void Player::SelectObject(std::uint32_t index) {
   else if (auto* font = std::get_if<EmfLogFont>(&o)) m_dc.Font = *font;
 }
 
-void Player::Restore(std::int32_t n) {
+template <class Painter>
+void Player<Painter>::Restore(std::int32_t n) {
   const auto depth = emf::restoredDepth(n, m_saved.size());
   if (!depth) return;
   const std::optional<QPainterPath> clip = m_saved[*depth].Clip;
@@ -365,7 +400,8 @@ void Player::Restore(std::int32_t n) {
   SetClip(clip);
 }
 
-void Player::Apply(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::Apply(const EmfRecord& r) {
   using namespace emf;
   switch (r.Type) {
     case SetTextColor: m_dc.TextColor = colorOf(r.U32(8)); break;
@@ -465,7 +501,8 @@ void Player::Apply(const EmfRecord& r) {
   }
 }
 
-bool Player::Mix(QPen& pen, QBrush& brush) {
+template <class Painter>
+bool Player<Painter>::Mix(QPen& pen, QBrush& brush) {
   const auto recolour = [&](const QColor& c) {
     if (pen.style() != Qt::NoPen) pen.setColor(c);
     if (brush.style() == Qt::NoBrush) return;
@@ -483,7 +520,7 @@ bool Player::Mix(QPen& pen, QBrush& brush) {
       return true;
     case emf::R2Not:
       // White drawn as a difference turns every pixel it covers into its inverse.
-      if (!m_p.paintEngine() || !m_p.paintEngine()->hasFeature(QPaintEngine::BlendModes)) return false;
+      if (!blendsColours(m_p)) return false;
       recolour(Qt::white);
       m_p.setCompositionMode(QPainter::CompositionMode_Difference);
       return true;
@@ -492,7 +529,8 @@ bool Player::Mix(QPen& pen, QBrush& brush) {
   }
 }
 
-void Player::Shape(const QPainterPath& logical, bool fill, bool stroke, bool onPixelCentres) {
+template <class Painter>
+void Player<Painter>::Shape(const QPainterPath& logical, bool fill, bool stroke, bool onPixelCentres) {
   const QTransform t = LogicalToDevice();
   if (RecordingPath()) {  // inside a path bracket shapes only add to the path
     m_path->addPath(t.map(logical));
@@ -523,7 +561,8 @@ void Player::Shape(const QPainterPath& logical, bool fill, bool stroke, bool onP
   m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void Player::FinishPath(bool fill, bool stroke) {
+template <class Painter>
+void Player<Painter>::FinishPath(bool fill, bool stroke) {
   if (!m_path || m_recording) return;
   QPainterPath path = *m_path;
   m_path.reset();
@@ -546,14 +585,16 @@ void Player::FinishPath(bool fill, bool stroke) {
   Shape(back.map(path), fill, stroke, false);
 }
 
-void Player::PathLineTo(const QPointF& logical) {
+template <class Painter>
+void Player<Painter>::PathLineTo(const QPointF& logical) {
   const QTransform t = LogicalToDevice();
   if (!m_figureOpen) m_path->moveTo(t.map(m_dc.Position));
   m_path->lineTo(t.map(logical));
   m_figureOpen = true;
 }
 
-void Player::DrawPoly(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::DrawPoly(const EmfRecord& r) {
   const std::optional<EmfPolyShape> shape = emfPolyShape(r.Type);
   const auto figures = emfPolyFigures(r);
   if (!shape || !figures) return;
@@ -597,7 +638,8 @@ void Player::DrawPoly(const EmfRecord& r) {
   Shape(path, shape->Closed, true);
 }
 
-void Player::DrawLine(const QPointF& to) {
+template <class Painter>
+void Player<Painter>::DrawLine(const QPointF& to) {
   if (RecordingPath()) {
     PathLineTo(to);
     m_dc.Position = to;
@@ -622,7 +664,8 @@ void Player::DrawLine(const QPointF& to) {
   Shape(path, false, true, false);
 }
 
-void Player::DrawArc(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::DrawArc(const EmfRecord& r) {
   const Rect box = r.RectAt(8);
   const QRectF rect = rectOf(box).normalized();
   if (rect.isEmpty()) return;
@@ -654,7 +697,8 @@ void Player::DrawArc(const EmfRecord& r) {
   Shape(path, true, true);
 }
 
-void Player::DrawRegion(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::DrawRegion(const EmfRecord& r) {
   const std::uint32_t size = r.U32(24);
   const std::uint64_t at = r.Type == emf::FillRgn ? 32 : 28;
   const std::uint32_t count = r.U32(at + 8);
@@ -680,7 +724,8 @@ void Player::DrawRegion(const EmfRecord& r) {
   m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void Player::DrawDib(const EmfRecord& r) {
+template <class Painter>
+void Player<Painter>::DrawDib(const EmfRecord& r) {
   using namespace emf;
   std::int32_t xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc;
   std::uint32_t bmiAt, bmiSize, bitsAt, bitsSize, rop;
@@ -728,12 +773,14 @@ void Player::DrawDib(const EmfRecord& r) {
   m_p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
-void Player::DrawText(const EmfRecord& r, bool highlighted) {
+template <class Painter>
+void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
   std::optional<EmfText> text = emfText(r);
   if (!text || (text->Options & emf::EtoGlyphIndex)) return;
-  const Font font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
-  const FontMetrics& fm = FontMetrics::of(font);
-  const QRawFont raw = glyphFont(font);
+  TextFont& tf = CurrentTextFont();
+  const Font& font = tf.Font;
+  const FontMetrics& fm = *tf.Metrics;
+  const QRawFont& raw = tf.Raw;
 
   QColor textColor = m_dc.TextColor, bkColor = m_dc.BkColor;
   bool opaque = m_dc.BkMode == emf::Opaque;
@@ -743,8 +790,7 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
     opaque = true;
   }
 
-  QList<quint32> glyphs;
-  if (raw.isValid()) glyphs = raw.glyphIndexesForString(QString::fromUtf16(text->Text.data(), static_cast<qsizetype>(text->Text.size())));
+  const QList<quint32> glyphs = GlyphsOf(tf, text->Text);
   std::vector<double> advances(text->Text.size());
   const bool useDx = text->Dx.size() == text->Text.size();
   QList<QPointF> rawAdvances;
@@ -830,7 +876,40 @@ void Player::DrawText(const EmfRecord& r, bool highlighted) {
   m_p.restore();
 }
 
-void Player::Draw(const EmfRecord& r, bool highlighted) {
+template <class Painter>
+typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
+  if (m_textFont && m_textFont->Log == m_dc.Font) return *m_textFont;
+  TextFont& tf = m_textFont.emplace();
+  tf.Log = m_dc.Font;
+  tf.Font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
+  tf.Metrics = &FontMetrics::of(tf.Font);
+  tf.Raw = glyphFont(tf.Font);
+  tf.Glyphs.fill(-1);
+  return tf;
+}
+
+template <class Painter>
+QList<quint32> Player<Painter>::GlyphsOf(TextFont& tf, const std::u16string& text) {
+  if (!tf.Raw.isValid()) return {};
+  const auto whole = [&] {
+    return tf.Raw.glyphIndexesForString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  };
+  // Texts are mostly Latin: their glyphs are looked up once per character, not once per text.
+  QList<quint32> glyphs(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= tf.Glyphs.size()) return whole();
+    if (tf.Glyphs[c] < 0) {
+      const QList<quint32> one = tf.Raw.glyphIndexesForString(QString(QChar(c)));
+      tf.Glyphs[c] = one.size() == 1 ? one[0] : 0;
+    }
+    glyphs[static_cast<qsizetype>(i)] = static_cast<quint32>(tf.Glyphs[c]);
+  }
+  return glyphs;
+}
+
+template <class Painter>
+void Player<Painter>::Draw(const EmfRecord& r, bool highlighted) {
   using namespace emf;
   switch (r.Type) {
     case ExtTextOutA:
@@ -895,7 +974,12 @@ void Player::Draw(const EmfRecord& r, bool highlighted) {
 }  // namespace
 
 void playMetafile(QPainter& painter, std::string_view bytes, const QRectF& target, const RecordHook& hook) {
-  Player(painter, bytes, target, hook).Run();
+  Player<QPainter>(painter, bytes, target, hook).Run();
+}
+
+void playMetafile(CairoPainter& painter, const Metafile& m, const QRectF& target) {
+  if (m.Empty()) return;
+  Player<CairoPainter>(painter, std::string_view(m.Bytes()), target, {}).Run();
 }
 
 void playMetafile(QPainter& painter, const Metafile& m, const QRectF& target, const RecordHook& hook) {

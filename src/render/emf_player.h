@@ -14,6 +14,7 @@ class QPainter;
 
 namespace bevaro {
 
+class CairoPainter;
 class Metafile;
 
 /// What to do with one drawing record.
@@ -34,6 +35,9 @@ using RecordHook = std::function<RecordAction(const PlaybackRecord&)>;
 /// coordinates). Damaged records are skipped; the painter's own state is left
 /// as it was.
 void playMetafile(QPainter& painter, const Metafile& m, const QRectF& target, const RecordHook& hook = {});
+
+/// The same onto cairo (PDF output), without a hook.
+void playMetafile(CairoPainter& painter, const Metafile& m, const QRectF& target);
 
 /// The same for the bytes of a metafile; throws ImageError when they are not one.
 void playMetafile(QPainter& painter, std::string_view bytes, const QRectF& target,

@@ -1,7 +1,6 @@
 #include "render/glyph_fonts.h"
 
 #include <map>
-#include <utility>
 
 #include "graphics/font_metrics.h"
 #include "platform/text.h"
@@ -25,8 +24,10 @@ Font fontOf(const EmfLogFont& lf) {
 QRawFont glyphFont(const Font& f) {
   const FontMetrics& fm = FontMetrics::of(f);
   // Glyph fonts belong to the thread that made them.
-  thread_local std::map<std::pair<std::string, int>, QRawFont> cache;
-  const auto key = std::make_pair(fm.FilePath(), fm.EmHeight() * 4 + (f.Bold() ? 1 : 0) + (f.Italic() ? 2 : 0));
+  // Metrics are made once per face, height and style and never freed, so
+  // their address names the glyph font.
+  thread_local std::map<const FontMetrics*, QRawFont> cache;
+  const FontMetrics* key = &fm;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   // Through Qt's own font database, not the file: only a font that knows its
   // file is embedded in PDF output as text rather than drawn as outlines.

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgGenerator>
+#include <cairo-pdf.h>
 #include <cmath>
 #include <exception>
 
@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "platform/text.h"
+#include "render/cairo_painter.h"
 #include "render/emf_player.h"
 #include "render/gui_application.h"
 
@@ -85,62 +86,60 @@ std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom) 
   return format == PageFormat::Svg ? svgBytes(page, zoom) : pngBytes(page, zoom);
 }
 
-// Qt's PDF writer writes to a device; this one passes the bytes to our stream
-// and keeps the first failure, which Qt would only ignore.
-class StreamDevice : public QIODevice {
- public:
-  explicit StreamDevice(Stream& out) : m_out(out) { open(QIODevice::WriteOnly); }
-  bool isSequential() const override { return true; }
-  void RethrowFailure() const {
-    if (m_failure) std::rethrow_exception(m_failure);
-  }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 n) override {
-    if (m_failure) return -1;
-    try {
-      m_out.Write(data, static_cast<std::size_t>(n));
-      return n;
-    } catch (...) {
-      m_failure = std::current_exception();
-      return -1;
-    }
-  }
-
- private:
-  Stream& m_out;
-  std::exception_ptr m_failure;
-};
-
-PdfDocument::PdfDocument(Stream& out) : m_device(std::make_unique<StreamDevice>(out)) {
-  ensureGuiApplication();
-  m_writer = std::make_unique<QPdfWriter>(m_device.get());
-  m_writer->setCreator("Bevaro");
-  m_writer->setResolution(96);  // one device unit per layout pixel
+PdfDocument::PdfDocument(Stream& out)
+    : m_out(out), m_surface(cairo_pdf_surface_create_for_stream(&PdfDocument::write, this, 1, 1)) {
+  ensureGuiApplication();  // glyph fonts come from Qt's font database
+  cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, "Bevaro");
 }
 
 PdfDocument::~PdfDocument() {
-  if (m_painter.isActive()) m_painter.end();
+  if (m_cr) cairo_destroy(m_cr);
+  // An unfinished document is abandoned: what cairo still writes goes to a
+  // stream the caller throws away.
+  cairo_surface_destroy(m_surface);
+}
+
+cairo_status_t PdfDocument::write(void* closure, const unsigned char* data, unsigned int length) {
+  auto* self = static_cast<PdfDocument*>(closure);
+  if (self->m_failure) return CAIRO_STATUS_WRITE_ERROR;
+  try {
+    self->m_out.Write(data, length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (...) {
+    self->m_failure = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
 }
 
 void PdfDocument::AddPage(const Metafile& page, QSizeF points) {
-  const QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-  m_writer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  if (m_pages++ == 0)
-    m_painter.begin(m_writer.get());
-  else
-    m_writer->newPage();
-  playMetafile(m_painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
+  // Whole points, as printers and viewers name paper sizes.
+  const QSizeF paper(std::max(1.0, std::round(points.width())), std::max(1.0, std::round(points.height())));
+  if (m_pages++ > 0) cairo_show_page(m_cr);
+  cairo_pdf_surface_set_size(m_surface, paper.width(), paper.height());
+  if (!m_cr) m_cr = cairo_create(m_surface);
+  cairo_save(m_cr);
+  {
+    CairoPainter painter(m_cr, 72.0 / 96);
+    playMetafile(painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
+  }
+  cairo_restore(m_cr);
   checkWrites();
 }
 
 void PdfDocument::Finish() {
-  if (m_painter.isActive()) m_painter.end();
+  if (m_cr) {
+    cairo_destroy(m_cr);
+    m_cr = nullptr;
+  }
+  cairo_surface_finish(m_surface);
   checkWrites();
 }
 
-void PdfDocument::checkWrites() { m_device->RethrowFailure(); }
+void PdfDocument::checkWrites() {
+  if (m_failure) std::rethrow_exception(m_failure);
+  const cairo_status_t status = m_cr ? cairo_status(m_cr) : cairo_surface_status(m_surface);
+  if (status != CAIRO_STATUS_SUCCESS) throw Error(msg::imageNotEncoded("PDF"));
+}
 
 void exportPages(const std::vector<const Metafile*>& pages, const std::string& path, double zoom) {
   const PageFormat format = pageFormatOf(path);

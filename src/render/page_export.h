@@ -2,20 +2,20 @@
 // Writing played pages to files: PNG and SVG for one page, PDF for any number.
 // Files are replaced only when the whole output was made.
 
+#include <cairo.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QSizeF>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QPdfWriter;
 
 namespace bevaro {
 
 class Metafile;
 class Stream;
-class StreamDevice;
 
 enum class PageFormat { Png, Pdf, Svg };
 
@@ -32,7 +32,8 @@ QImage renderPage(const Metafile& page, double zoom);
 std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom);
 
 /// A PDF document written page by page onto a stream, so that only the page
-/// being played is held in memory.
+/// being played is held in memory. Drawn through cairo's PDF surface: text
+/// stays text, in subsets of the fonts it was laid out with.
 class PdfDocument {
  public:
   explicit PdfDocument(Stream& out);
@@ -48,11 +49,13 @@ class PdfDocument {
   void Finish();
 
  private:
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length);
   void checkWrites();
 
-  std::unique_ptr<StreamDevice> m_device;
-  std::unique_ptr<QPdfWriter> m_writer;
-  QPainter m_painter;
+  Stream& m_out;
+  std::exception_ptr m_failure;  // the stream's first failure; cairo only knows that it failed
+  cairo_surface_t* m_surface;
+  cairo_t* m_cr = nullptr;
   int m_pages = 0;
 };
 

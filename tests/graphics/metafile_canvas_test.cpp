@@ -242,6 +242,15 @@ TEST(Metafile, StreamRoundTripKeepsBytesAndSize) {
   EXPECT_EQ(s.ReadU32(), 0xCAFEBABEu);  // exactly its own bytes were read
 }
 
+TEST(Metafile, ClearGivesTheDrawingsMemoryBack) {
+  // A prepared page keeps its metafile object after its drawing went to a file;
+  // a buffer kept per page made memory grow with the page count (issue 12).
+  Metafile m = everyOperation();
+  m.Clear();
+  EXPECT_TRUE(m.Empty());
+  EXPECT_LT(m.Bytes().capacity(), 64u);
+}
+
 TEST(Metafile, FileRoundTrip) {
   const Metafile m = everyOperation();
   const std::string path = std::string(BEVARO_BINARY_DIR) + "/round_trip.emf";
