@@ -168,9 +168,16 @@ int FontMetrics::TextWidth(std::string_view text) const {
 
 }  // namespace bevaro
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BEVARO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BEVARO_LEAK_CHECKED)
 // fontconfig loses a few bytes while it parses its configuration, and libdbus
 // (which Qt's X11 platform opens) while it connects, once per process; the leak
-// checker is told so that our own leaks stay visible.
+// checker is told so that our own leaks stay visible, and keeps the list of
+// what it passed over to itself, since commands print only their own messages.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
