@@ -19,6 +19,9 @@ constexpr int kMaxSignificantDigits = 15;
 /// A Currency holds up to 19 significant digits, all of them exact.
 constexpr int kMaxCurrencyDigits = 19;
 constexpr int kAnyDecimals = 9999;
+/// The significant digits a number of that kind holds.
+constexpr int significantDigits(double) { return kMaxSignificantDigits; }
+constexpr int significantDigits(Currency) { return kMaxCurrencyDigits; }
 
 /// A finite value rounded to at most `precision` significant digits (1 to 15)
 /// and at most `decimals` digits after the decimal separator. A value that

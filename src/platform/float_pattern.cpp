@@ -81,9 +81,6 @@ Layout analyse(std::string_view s) {
 }
 
 // A double holds 15 significant digits; an amount all of its digits.
-int significantDigits(double) { return kMaxSignificantDigits; }
-int significantDigits(Currency) { return kMaxCurrencyDigits; }
-
 int signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 int signOf(Currency amount) { return amount.Value > 0 ? 1 : amount.Value < 0 ? -1 : 0; }
 

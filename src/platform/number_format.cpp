@@ -21,9 +21,6 @@ std::string generalText(const DecimalDigits& d, int precision, char separator) {
 }
 
 // The most significant digits a value of the type holds exactly.
-constexpr int significantDigits(double) { return kMaxSignificantDigits; }
-constexpr int significantDigits(Currency) { return kMaxCurrencyDigits; }
-
 // FloatToStrF for a double or for an amount, from the digits each holds.
 template <class Number>
 std::string numberText(Number value, FloatFormat format, int precision, int digits, const FormatSettings& fs) {
