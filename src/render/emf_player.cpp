@@ -99,6 +99,7 @@ class Player {
   void SetMapMode(std::uint32_t mode);
   QTransform PageTransform() const;
   QTransform LogicalToDevice() const { return m_dc.World * PageTransform() * m_base; }
+  Qt::FillRule FillRule() const { return m_dc.PolyFillMode == emf::Winding ? Qt::WindingFill : Qt::OddEvenFill; }
   double DevicePixel() const;  // one reference-device pixel in logical units
   QPen MakePen() const;
   QBrush MakeBrush() const;
@@ -492,7 +493,7 @@ void Player<Painter>::Apply(const EmfRecord& r) {
     case SelectClipPath:
       if (m_path && !m_recording) {
         QPainterPath clip = *m_path;
-        clip.setFillRule(m_dc.PolyFillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        clip.setFillRule(FillRule());
         SetClip(m_dc.Clip && r.U32(8) == RgnAnd ? m_dc.Clip->intersected(clip) : clip);
         m_path.reset();
       }
@@ -576,7 +577,7 @@ void Player<Painter>::FinishPath(bool fill, bool stroke) {
     }
     path = closed;
   }
-  path.setFillRule(m_dc.PolyFillMode == emf::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  path.setFillRule(FillRule());
   const QTransform t = LogicalToDevice();
   bool invertible = false;
   const QTransform back = t.inverted(&invertible);
@@ -624,7 +625,7 @@ void Player<Painter>::DrawPoly(const EmfRecord& r) {
     return;
   }
   QPainterPath path;
-  path.setFillRule(m_dc.PolyFillMode == emf::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  path.setFillRule(FillRule());
   for (const std::vector<Point>& pts : *figures) {
     if (pts.empty()) continue;
     path.moveTo(at(pts[0]));
