@@ -9,10 +9,10 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/report_messages.h"
 #include "platform/errors.h"
+#include "platform/stream.h"
 #include "platform/text.h"
 #include "render/emf_player.h"
 
@@ -130,13 +130,12 @@ void QtPrinter::submitJob() {
   const QByteArray file = QFile::encodeName(m_file->fileName());
   // "Print to file" in the print dialog: the PDF goes to the chosen file.
   if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
-    const std::filesystem::path target = m_printer.outputFileName().toStdString(), part = target.string() + ".part";
-    std::error_code ec;
-    std::filesystem::copy_file(file.constData(), part, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) std::filesystem::rename(part, target, ec);  // replaces the old file only once the new one is whole
-    if (!ec) return;
-    std::filesystem::remove(part, ec);
-    throw Error(msg::printJobNotWritten);
+    try {
+      writeFileAtomically(m_printer.outputFileName().toStdString(), readFile(file.constData()));
+    } catch (const StreamError&) {
+      throw Error(msg::printJobNotWritten);
+    }
+    return;
   }
   std::string name = m_printer.printerName().toStdString();
   if (name.empty()) {
