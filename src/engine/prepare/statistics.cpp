@@ -53,15 +53,6 @@ int countedBandType(int bandType) {
   return type == btNone ? -1 : type;
 }
 
-// The data band whose running aggregates an object of a band type reads.
-int collectingBandType(int bandType) {
-  if (bandType <= btMasterFooter || (bandType >= btColumnHeader && bandType <= btGroupFooter)) return btMasterData;
-  if (bandType <= btDetailFooter) return btDetailData;
-  if (bandType <= btSubDetailFooter) return btSubDetailData;
-  if (bandType >= btTableHeader && bandType <= btTableFooter) return btTableData;
-  return -1;
-}
-
 bool tableFooterTotal(const TbvView& view) {
   const auto* memo = dynamic_cast<const TbvCustomMemoView*>(&view);
   return memo && memo->TableFooterAggregate;
@@ -104,8 +95,9 @@ Variant tableTotal(const AggregateKey& key) {
 }
 
 Variant runningValue(const TbvView& view, const TbvBand& band, const AggregateKey& key) {
-  const int type = inColumnStrip(view, pageBand(btTableFooter)) ? btTableData : collectingBandType(band.BandType);
-  const TbvBand* data = type < 0 ? nullptr : pageBand(type);
+  // A band that collects nothing reads the none band's store, which stays empty.
+  const int type = inColumnStrip(view, pageBand(btTableFooter)) ? btTableData : AggregateCollectorType(band.BandType);
+  const TbvBand* data = pageBand(type);
   const RunningAggregate* found = data ? data->RunningAggregates.Find(key.RunningText(AggregateLevel(band))) : nullptr;
   return found ? found->Value : Variant();
 }
