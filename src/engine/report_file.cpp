@@ -9,6 +9,7 @@
 #include "engine/report_messages.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/program_folder.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 
@@ -33,12 +34,6 @@ std::string folderOf(const std::string& path) {
 std::string namePartOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-fs::path executableFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : exe.parent_path();
 }
 
 bool isFile(const fs::path& p) {

@@ -2,11 +2,11 @@
 
 #include <QResizeEvent>
 #include <exception>
-#include <filesystem>
 
 #include "engine/ole_view.h"
 #include "engine/report.h"
 #include "platform/errors.h"
+#include "platform/program_folder.h"
 #include "platform/form_resource.h"
 #include "platform/ui_services.h"
 #include "preview/form_font.h"
@@ -29,13 +29,7 @@ constexpr int kButtonLeft = 8, kButtonTop = 8, kButtonHeight = 25, kButtonRightM
 
 }  // namespace
 
-std::string executableFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::current_path() : exe.parent_path()).string() + "/";
-}
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent), Folder(executableFolder()) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Folder(executableFolder().string() + "/") {
   setObjectName("Form1");
   setWindowTitle("Form1");
   useFormFont(*this);

@@ -40,9 +40,6 @@ class TForm1 : public QWidget {
   std::unique_ptr<Component> m_component;
 };
 
-/// The folder of the running executable with its trailing slash.
-std::string executableFolder();
-
 /// The program's title: the caption of the box that shows a failed click.
 inline const std::string kApplicationTitle = "Project1";
 

@@ -15,6 +15,7 @@
 
 #include "data/data_module.h"
 #include "host/main_form.h"
+#include "platform/program_folder.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
 #include "preview/preview_window.h"
@@ -28,7 +29,7 @@ using namespace bevaro;
 // The datasets the sample template names ("Dati.Clienti"), as a data module
 // of the program. Without it the template still loads and says what it misses.
 std::unique_ptr<DataModules> loadDemoData() {
-  const std::string path = executableFolder() + "prova.data.json";
+  const std::string path = (executableFolder() / "prova.data.json").string();
   if (!std::filesystem::exists(path)) return nullptr;
   try {
     return loadDataModules(path);
