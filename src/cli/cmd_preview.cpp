@@ -2,7 +2,6 @@
 // prepared first with the progress dialog.
 
 #include <QApplication>
-#include <QTimer>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,15 +11,13 @@
 #include "cli/command.h"
 #include "cli/template_input.h"
 #include "engine/context.h"
-#include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
-#include "preview/preview_window.h"
 #include "preview/qt_ui_services.h"
+#include "preview/window_snapshot.h"
 #include "render/gui_application.h"
-#include "render/page_export.h"
 
 namespace bevaro::cli {
 
@@ -29,24 +26,6 @@ namespace {
 bool screenAvailable() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Grabs the first preview window once it has painted, writes it and closes it.
-void snapshotWhenShown(const std::string& path, bool& failed) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, &failed] {
-    const auto open = PreviewList();
-    if (open.empty() || !open.front()->isVisible()) return;
-    poll->stop();
-    QCoreApplication::processEvents();
-    if (!open.front()->grab().save(QString::fromStdString(path), "PNG")) {
-      std::cerr << "bevaro preview: impossibile scrivere " << path << "\n";
-      failed = true;
-    }
-    open.front()->close();
-    poll->deleteLater();
-  });
-  poll->start(100);
 }
 
 const OptionSpec kSnapshotOption{"--snapshot"};  // PNG of the window once shown; the window then closes
@@ -65,20 +44,19 @@ int run(const std::vector<std::string>& args) {
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
 
-  const bool prepared = lowerExtension(a.Input()) == "bvp";
-  LoadedTemplate loaded;
-  if (prepared) {
-    loaded.Report = std::make_unique<TbvReport>();
-    LoadPreparedFile(*loaded.Report, a.Input());
-  } else {
-    loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
-  }
+  const bool prepared = isPreparedReport(a.Input());
+  const LoadedTemplate loaded = loadReportOrTemplate(a.Input(), a.Value(kDataOption.Name));
   TbvReport& report = *loaded.Report;
   report.ModalPreview = true;
 
   installQtUserInterface();
   bool snapshotFailed = false;
-  if (!snapshot.empty()) snapshotWhenShown(snapshot, snapshotFailed);
+  if (!snapshot.empty())
+    snapshotWhenShown(QString::fromStdString(snapshot), [&snapshotFailed](SnapshotProblem problem, const QString& text) {
+      // A box's text is the preparation's error, which the command prints itself.
+      if (problem == SnapshotProblem::NotWritten) std::cerr << "bevaro preview: " << text.toStdString() << "\n";
+      snapshotFailed = true;
+    });
   if (prepared) {
     report.OpenPreview();
   } else {

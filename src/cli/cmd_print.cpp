@@ -13,12 +13,10 @@
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
 #include "engine/context.h"
-#include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "render/gui_application.h"
-#include "render/page_export.h"
 #include "render/qt_printer.h"
 
 namespace bevaro::cli {
@@ -53,12 +51,8 @@ int run(const std::vector<std::string>& args) {
   QtPrinter printer;
   if (const auto name = a.Value(kPrinterOption.Name)) printer.SelectPrinterByName(*name);
 
-  LoadedTemplate loaded;
-  if (lowerExtension(a.Input()) == "bvp") {
-    loaded.Report = std::make_unique<TbvReport>();
-    LoadPreparedFile(*loaded.Report, a.Input());
-  } else {
-    loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
+  const LoadedTemplate loaded = loadReportOrTemplate(a.Input(), a.Value(kDataOption.Name));
+  if (!isPreparedReport(a.Input())) {
     const bool terminal = showProgressOnTerminal(*loaded.Report);
     loaded.Report->PrepareReport();
     if (terminal) clearProgressLine();

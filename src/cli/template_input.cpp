@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "cli/messages.h"
+#include "engine/prepare/prepared_file.h"
 #include "engine/template_json.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
-#include "platform/text.h"
 #include "platform/ui_services.h"
+#include "render/page_export.h"
 
 namespace bevaro::cli {
 
 namespace {
-
-bool isJsonSource(const std::string& path) {
-  return path.size() >= 5 && lowerAscii(path.substr(path.size() - 5)) == ".json";
-}
 
 // The reader recovers from a damaged template by showing its box and leaving
 // one empty page; that page must not pass for the template.
@@ -34,7 +31,7 @@ LoadedTemplate loadTemplate(const std::string& path, const std::optional<std::st
   const std::string bytes = readFile(path);
   headlessUi().ClearShown();
   try {
-    if (isJsonSource(path)) {
+    if (lowerExtension(path) == "json") {
       templateFromJson(*loaded.Report, bytes);
     } else {
       MemoryStream stream(bytes);
@@ -44,6 +41,16 @@ LoadedTemplate loadTemplate(const std::string& path, const std::optional<std::st
     throw Error(msg::inFile(path, e.what()));
   }
   if (errorBoxShown()) throw Error(msg::templateNotLoaded(path));
+  return loaded;
+}
+
+bool isPreparedReport(const std::string& path) { return lowerExtension(path) == "bvp"; }
+
+LoadedTemplate loadReportOrTemplate(const std::string& path, const std::optional<std::string>& dataPath) {
+  if (!isPreparedReport(path)) return loadTemplate(path, dataPath);
+  LoadedTemplate loaded;
+  loaded.Report = std::make_unique<TbvReport>();
+  LoadPreparedFile(*loaded.Report, path);
   return loaded;
 }
 

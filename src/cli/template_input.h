@@ -26,4 +26,9 @@ struct LoadedTemplate {
 /// been shown): a command never goes on with a damaged template.
 LoadedTemplate loadTemplate(const std::string& path, const std::optional<std::string>& dataPath);
 
+/// A prepared report (.bvp) is shown or printed as it is; anything else is a template.
+bool isPreparedReport(const std::string& path);
+/// The prepared report at path read into a new report, or else loadTemplate's template.
+LoadedTemplate loadReportOrTemplate(const std::string& path, const std::optional<std::string>& dataPath);
+
 }  // namespace bevaro::cli

@@ -55,6 +55,20 @@ TEST(PreviewCommand, PreparesATemplateFirst) {
   EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+TEST(PreviewCommand, ATemplateThatFailsEndsWithItsErrorAndAPictureOfTheBox) {
+  const std::string json = temp("guasto.json"), png = temp("guasto.png");
+  std::ofstream(json) << R"({ "pages": [ { "paperSize": 9, "objects": [
+    { "kind": "band", "bandType": "btReportTitle", "top": 40, "height": 30 },
+    { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": ["[1 + ]"] } ] } ] })";
+  std::filesystem::remove(png);
+  // The error box is modal: before it was closed by the snapshot the command waited forever.
+  const ProgramRun run =
+      test::runBevaro("preview '" + json + "' --snapshot '" + png + "'", "QT_QPA_PLATFORM=offscreen timeout 120 ");
+  EXPECT_EQ(run.ExitCode, 1) << run.Out;
+  EXPECT_NE(run.Out.find("Oggetto:"), std::string::npos) << run.Out;
+  EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 TEST(PreviewCommand, RefusesWhatItCannotShow) {
   const std::string bad = temp("rotto.bvp");
   std::ofstream(bad) << "non un report";

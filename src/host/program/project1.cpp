@@ -6,7 +6,6 @@
 // way to see the host at work on a machine without a person at the screen.
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -18,8 +17,8 @@
 #include "platform/program_folder.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
-#include "preview/preview_window.h"
 #include "preview/qt_ui_services.h"
+#include "preview/window_snapshot.h"
 #include "render/gui_application.h"
 
 namespace {
@@ -37,34 +36,6 @@ std::unique_ptr<DataModules> loadDemoData() {
     uiServices().MessageBox(e.what(), kApplicationTitle, MessageIcon::Error);
     return nullptr;
   }
-}
-
-// Saves what the click shows, once it has painted, and closes it.
-void snapshotWhenShown(const QString& path, int& exitCode) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, &exitCode] {
-    QWidget* shown = nullptr;
-    const auto previews = PreviewList();
-    if (!previews.empty() && previews.front()->isVisible()) shown = previews.front();
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box) shown = box;
-    if (!shown) return;
-    poll->stop();
-    QCoreApplication::processEvents();
-    if (!shown->grab().save(path, "PNG")) {
-      std::cerr << "bevaro-host: impossibile scrivere " << path.toStdString() << "\n";
-      exitCode = 1;
-    }
-    if (box) {
-      std::cerr << "bevaro-host: " << box->text().toStdString() << "\n";
-      exitCode = 1;
-      box->accept();
-    } else {
-      shown->close();
-    }
-    poll->deleteLater();
-  });
-  poll->start(100);
 }
 
 }  // namespace
@@ -88,7 +59,10 @@ int main(int argc, char** argv) {
     TForm1 form;
     form.show();
     if (!snapshot.isEmpty()) {
-      snapshotWhenShown(snapshot, exitCode);
+      snapshotWhenShown(snapshot, [&exitCode](SnapshotProblem, const QString& text) {
+        std::cerr << "bevaro-host: " << text.toStdString() << "\n";
+        exitCode = 1;
+      });
       QTimer::singleShot(0, &form, [&form] {
         form.Button1Click();
         form.close();
