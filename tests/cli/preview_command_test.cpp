@@ -43,27 +43,28 @@ TEST(PreviewCommand, ShowsAPreparedReportAndSaysNothing) {
   EXPECT_GE(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), 500);  // the window's width
 }
 
-TEST(PreviewCommand, PreparesATemplateFirst) {
-  const std::string json = temp("modello.json"), png = temp("modello.png");
+// Previews a one-memo template with --snapshot, under a time limit: a modal box
+// nobody closes would otherwise keep the command waiting forever.
+ProgramRun snapshotOfTemplate(const std::string& memo, const std::string& json, const std::string& png) {
   std::ofstream(json) << R"({ "pages": [ { "paperSize": 9, "objects": [
     { "kind": "band", "bandType": "btReportTitle", "top": 40, "height": 30 },
-    { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": ["Anteprima di prova"] } ] } ] })";
+    { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": [")" +
+                             memo + R"("] } ] } ] })";
   std::filesystem::remove(png);
-  const ProgramRun run = preview("'" + json + "' --snapshot '" + png + "'");
+  return test::runBevaro("preview '" + json + "' --snapshot '" + png + "'", "QT_QPA_PLATFORM=offscreen timeout 120 ");
+}
+
+TEST(PreviewCommand, PreparesATemplateFirst) {
+  const std::string png = temp("modello.png");
+  const ProgramRun run = snapshotOfTemplate("Anteprima di prova", temp("modello.json"), png);
   EXPECT_EQ(run.ExitCode, 0) << run.Out;
   EXPECT_EQ(run.Out, "");
   EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 TEST(PreviewCommand, ATemplateThatFailsEndsWithItsErrorAndAPictureOfTheBox) {
-  const std::string json = temp("guasto.json"), png = temp("guasto.png");
-  std::ofstream(json) << R"({ "pages": [ { "paperSize": 9, "objects": [
-    { "kind": "band", "bandType": "btReportTitle", "top": 40, "height": 30 },
-    { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": ["[1 + ]"] } ] } ] })";
-  std::filesystem::remove(png);
-  // The error box is modal: before it was closed by the snapshot the command waited forever.
-  const ProgramRun run =
-      test::runBevaro("preview '" + json + "' --snapshot '" + png + "'", "QT_QPA_PLATFORM=offscreen timeout 120 ");
+  const std::string png = temp("guasto.png");
+  const ProgramRun run = snapshotOfTemplate("[1 + ]", temp("guasto.json"), png);
   EXPECT_EQ(run.ExitCode, 1) << run.Out;
   EXPECT_NE(run.Out.find("Oggetto:"), std::string::npos) << run.Out;
   EXPECT_TRUE(std::filesystem::exists(png));
