@@ -1,5 +1,6 @@
 // `bevaro prepare`: prepares a report from a template and its data and writes the pages.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,20 @@ int run(const std::vector<std::string>& args) {
   const Arguments a(args, {{kOutputOption, kPageOption, kDataOption}});
   const std::string outputPath = a.Output();
   const std::optional<int> page = a.Page();
+  // Pages go to the output as they are finished; a failed preparation drops
+  // the output before anything reaches the target. A target that cannot be
+  // written is refused before the data is opened.
+  std::unique_ptr<PageSink> output = openPageOutput(outputPath, {page.value_or(0), 1.0});
   LoadedTemplate loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
   TbvReport& report = *loaded.Report;
   const bool terminal = showProgressOnTerminal(report);
-  // Pages go to the output as they are finished; a failed preparation drops
-  // the output before anything reaches the target.
-  std::unique_ptr<PageSink> output = openPageOutput(outputPath, {page.value_or(0), 1.0});
   report.EMFPages.SetSink(output.get());
   report.PrepareReport();
   if (terminal) clearProgressLine();
   if (engine().ErrorFlag) {
+    // An output that could not take a page (a full disk) is the file's fault,
+    // not the template's: its own message, without object, band and page.
+    if (const std::exception_ptr failure = report.EMFPages.SinkError()) std::rethrow_exception(failure);
     printPreparationError();
     return ExitFailure;
   }

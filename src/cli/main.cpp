@@ -9,6 +9,7 @@
 #include "cli/command.h"
 #include "cli/messages.h"
 #include "platform/errors.h"
+#include "platform/interrupts.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
 
@@ -33,6 +34,7 @@ static void printUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
   using namespace bevaro::cli;
+  bevaro::endCleanlyOnInterrupt(bevaro::toUtf8(msg::interrupted()));
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     printUsage(args.empty() ? std::cerr : std::cout);

@@ -57,6 +57,8 @@ std::string templateNotLoaded(std::string_view path) {
 
 std::string outOfMemory() { return "Memoria insufficiente per completare il lavoro"; }
 
+std::string interrupted() { return "Interrotto: nessun file scritto."; }
+
 std::string internalError() { return "Errore interno del programma: il lavoro non \xE8 stato completato"; }
 
 }  // namespace bevaro::cli::msg

@@ -27,5 +27,6 @@ std::string inFile(std::string_view path, std::string_view message);
 std::string templateNotLoaded(std::string_view path);
 std::string outOfMemory();
 std::string internalError();
+std::string interrupted();
 
 }  // namespace bevaro::cli::msg

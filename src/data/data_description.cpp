@@ -1,6 +1,7 @@
 #include "data/data_description.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
@@ -108,8 +109,28 @@ void checkMasters(const ModuleDescription& m) {
   }
 }
 
+// Seconds, from a tenth of a second to a day.
+double seconds(const Json& value, const std::string& where) {
+  if (!value.is_number() || value.get<double>() < 0.1 || value.get<double>() > 86400)
+    throw Fault{where + ": serve un numero di secondi da 0,1 a 86400"};
+  return value.get<double>();
+}
+
+// How long to wait for a database server.
+PostgresLimits limitsOf(const Json& j, const std::string& where) {
+  PostgresLimits limits;
+  // The connection's two limits count whole seconds, as the client library does.
+  const auto whole = [](double s) { return static_cast<int>(std::ceil(s)); };
+  if (j.contains("connectTimeout")) limits.ConnectTimeout = whole(seconds(j["connectTimeout"], at(where, "connectTimeout")));
+  if (j.contains("deadPeerTimeout"))
+    limits.DeadPeerTimeout = whole(seconds(j["deadPeerTimeout"], at(where, "deadPeerTimeout")));
+  if (j.contains("statementTimeout")) limits.StatementTimeout = seconds(j["statementTimeout"], at(where, "statementTimeout"));
+  return limits;
+}
+
 ModuleDescription moduleOf(const Json& j, const std::string& where) {
-  onlyKeys(j, where, {"name", "kind", "database", "connection", "datasets"});
+  onlyKeys(j, where,
+           {"name", "kind", "database", "connection", "connectTimeout", "deadPeerTimeout", "statementTimeout", "datasets"});
   ModuleDescription m;
   m.Name = name(j, where);
   if (j.contains("kind")) {
@@ -119,7 +140,10 @@ ModuleDescription moduleOf(const Json& j, const std::string& where) {
   }
   if (j.contains("connection")) {
     m.Connection = toUtf8(text(j["connection"], at(where, "connection")));
+    m.Limits = limitsOf(j, where);
   } else {
+    for (const char* key : {"connectTimeout", "deadPeerTimeout", "statementTimeout"})
+      if (j.contains(key)) throw Fault{at(where, key) + ": vale solo con \"connection\""};
     const Json& database = member(j, "database", where);
     if (!database.is_string()) throw Fault{at(where, "database") + ": serve un testo"};
     m.Database = database.get<std::string>();  // file names stay as the system writes them

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/field_type.h"
+#include "data/postgres_database.h"
 #include "platform/variant.h"
 
 namespace bevaro {
@@ -26,6 +27,7 @@ struct ModuleDescription {
   // One of the two: a SQLite file as the description names it (UTF-8), or a
   // PostgreSQL connection string (UTF-8).
   std::string Database, Connection;
+  PostgresLimits Limits;  // with a connection only
   std::vector<DataSetDescription> DataSets;
 };
 

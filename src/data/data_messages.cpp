@@ -1,5 +1,7 @@
 #include "data/data_messages.h"
 
+#include <algorithm>
+
 namespace bevaro::msg {
 
 namespace {
@@ -22,6 +24,14 @@ std::string cannotOpenDatabase(std::string_view database, std::string_view reaso
 
 std::string sqlError(std::string_view dataSet, std::string_view reason) {
   return cat({"Errore SQL nel dataset ", dataSet, ": ", reason});
+}
+
+std::string serverNotAnswering(double seconds) {
+  std::string limit = std::to_string(seconds);
+  while (limit.back() == '0') limit.pop_back();
+  if (limit.back() == '.') limit.pop_back();
+  std::replace(limit.begin(), limit.end(), '.', ',');
+  return "il server non ha risposto entro " + limit + " s";
 }
 
 std::string onlyQueries(std::string_view dataSet) {

@@ -10,6 +10,8 @@ std::string fieldNotFound(std::string_view field);
 std::string noSuchRecord(std::string_view dataSet, int recNo);
 std::string cannotOpenDatabase(std::string_view database, std::string_view reason);
 std::string sqlError(std::string_view dataSet, std::string_view reason);
+/// The reason when a database server gave no answer within the statement limit.
+std::string serverNotAnswering(double seconds);
 std::string onlyQueries(std::string_view dataSet);
 std::string oneStatementOnly(std::string_view dataSet);
 std::string parameterWithoutValue(std::string_view dataSet, std::string_view parameter);

@@ -17,7 +17,7 @@ namespace bevaro {
 namespace {
 
 std::shared_ptr<Database> openDatabase(const ModuleDescription& m, const std::filesystem::path& folder) {
-  if (!m.Connection.empty()) return std::make_shared<PostgresDatabase>(m.Connection);
+  if (!m.Connection.empty()) return std::make_shared<PostgresDatabase>(m.Connection, m.Limits);
   std::filesystem::path file(m.Database);
   if (file.is_relative()) file = folder / file;
   return std::make_shared<SqliteDatabase>(file.string());

@@ -2,7 +2,16 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "data/cell_value.h"
 #include "data/data_messages.h"
@@ -88,14 +97,95 @@ Variant cellOf(const PGresult* r, int row, int column, FieldType type) {
   return cellFromText(std::string_view(value, PQgetlength(r, row, column)), type);
 }
 
+}  // namespace
+
+// The connection and how long a statement may take. A server that does not
+// answer within that time (stopped, or behind a dead link) leaves the
+// connection in the middle of an exchange: from then on every statement fails
+// at once with the same reason.
+class PostgresDatabase::Session {
+ public:
+  Session(const std::string& connection, const PostgresLimits& limits);
+  ~Session() { PQfinish(m_conn); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  /// Sends one or more statements and returns the result of each. A server
+  /// that is lost or does not answer in time throws Error naming dataSet (the
+  /// database itself when empty); a statement's own failure is in its result.
+  std::vector<ResultPtr> Run(const std::string& commands, std::string_view dataSet);
+  /// One statement with the parameters $1, $2 ... (nullptr: NULL).
+  std::vector<ResultPtr> Run(const std::string& statement, const std::vector<const char*>& values,
+                             std::string_view dataSet);
+
+ private:
+  std::vector<ResultPtr> collect(bool sent, std::string_view dataSet);
+  [[noreturn]] void fail(const std::string& reason, std::string_view dataSet) const;
+  // Waits for the socket to be readable until the statement's deadline; false when it passed.
+  bool awaitAnswer(std::chrono::steady_clock::time_point deadline) const;
+
+  PGconn* m_conn;
+  double m_statementLimit;
+  std::string m_stalled;  // the reason once the server stopped answering
+};
+
+namespace {
+
+// Settings that make the system notice a peer that died (a pulled cable, a
+// crashed host) within the given seconds: keepalive probes for an idle link,
+// a limit for data sent but never acknowledged.
+std::vector<std::pair<std::string, std::string>> deadPeerSettings(int seconds) {
+  seconds = std::max(seconds, 3);
+  const int idle = seconds / 2, interval = std::max(1, (seconds - idle) / 3);
+  return {{"keepalives", "1"},
+          {"keepalives_idle", std::to_string(idle)},
+          {"keepalives_interval", std::to_string(interval)},
+          {"keepalives_count", "3"},
+          {"tcp_user_timeout", std::to_string(seconds * 1000)}};
+}
+
+constexpr int kDefaultConnectTimeout = 10;
+constexpr int kDefaultDeadPeerTimeout = 60;
+
+// Connection parameters: the defaults first, which the connection string
+// overrides, then the limits the description sets, which override it.
+PGconn* connect(const std::string& connection, const PostgresLimits& limits) {
+  std::vector<std::pair<std::string, std::string>> before, after;
+  (limits.ConnectTimeout ? after : before)
+      .emplace_back("connect_timeout", std::to_string(limits.ConnectTimeout.value_or(kDefaultConnectTimeout)));
+  for (auto& setting : deadPeerSettings(limits.DeadPeerTimeout.value_or(kDefaultDeadPeerTimeout)))
+    (limits.DeadPeerTimeout ? after : before).push_back(std::move(setting));
+  std::vector<const char*> keys, values;
+  for (const auto& [k, v] : before) keys.push_back(k.c_str()), values.push_back(v.c_str());
+  keys.push_back("dbname");
+  values.push_back(connection.c_str());
+  for (const auto& [k, v] : after) keys.push_back(k.c_str()), values.push_back(v.c_str());
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  return PQconnectdbParams(keys.data(), values.data(), 1);
+}
+
+// The server's first complaint among the results; empty when every statement succeeded.
+std::string firstFailure(const std::vector<ResultPtr>& results) {
+  for (const auto& r : results)
+    if (!succeeded(r.get())) return trimmed(PQresultErrorMessage(r.get()));
+  return {};
+}
+
 class PostgresQuery : public Query {
  public:
-  PostgresQuery(PGconn* conn, const std::string& sql, const std::string& dataSet)
-      : m_conn(conn), m_dataSet(dataSet), m_numbered(numberParameters(sql)) {
+  PostgresQuery(PostgresDatabase::Session& session, const std::string& sql, const std::string& dataSet)
+      : m_session(session), m_dataSet(dataSet), m_numbered(numberParameters(sql)) {
     static int serial = 0;
     m_cursor = "bevaro_cursor_" + std::to_string(++serial);
   }
-  ~PostgresQuery() override { Close(); }
+  ~PostgresQuery() override {
+    try {
+      Close();
+    } catch (const Error&) {
+      // a lost server: the cursor went with the session
+    }
+  }
 
   const std::vector<std::string>& ParamNames() const override { return m_numbered.Names; }
 
@@ -108,16 +198,14 @@ class PostgresQuery : public Query {
       pointers.push_back(values[i].isNull() || values[i].isEmpty() ? nullptr : texts[i].c_str());
     // A failed statement spoils the session's transaction; the savepoint keeps
     // the other datasets' cursors alive.
-    PQclear(PQexec(m_conn, "SAVEPOINT bevaro_run"));
+    m_session.Run("SAVEPOINT bevaro_run", m_dataSet);
     const std::string declare = "DECLARE " + m_cursor + " SCROLL CURSOR FOR " + toUtf8(m_numbered.Sql);
-    ResultPtr r(PQexecParams(m_conn, declare.c_str(), static_cast<int>(pointers.size()), nullptr, pointers.data(),
-                             nullptr, nullptr, 0));
-    if (!succeeded(r.get())) {
-      const std::string reason = errorOf(m_conn);
-      PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT bevaro_run; RELEASE SAVEPOINT bevaro_run"));
+    const std::string reason = firstFailure(m_session.Run(declare, pointers, m_dataSet));
+    if (!reason.empty()) {
+      m_session.Run("ROLLBACK TO SAVEPOINT bevaro_run; RELEASE SAVEPOINT bevaro_run", m_dataSet);
       throw Error(msg::sqlError(m_dataSet, reason));
     }
-    PQclear(PQexec(m_conn, "RELEASE SAVEPOINT bevaro_run"));
+    m_session.Run("RELEASE SAVEPOINT bevaro_run", m_dataSet);
     m_open = true;
     m_count = -1;
     ResultPtr first;
@@ -158,9 +246,10 @@ class PostgresQuery : public Query {
   }
 
   void Close() override {
-    if (m_open) PQclear(PQexec(m_conn, ("CLOSE " + m_cursor).c_str()));
+    const bool open = m_open;
     m_open = false;
     m_window.Restart(0);
+    if (open) m_session.Run("CLOSE " + m_cursor, m_dataSet);
   }
 
  private:
@@ -168,22 +257,16 @@ class PostgresQuery : public Query {
   // only when its rows are fetched) leaves the session and the other cursors
   // usable. Returns the last result that carries rows or a count.
   ResultPtr guarded(const std::string& commands) {
-    const std::string text = "SAVEPOINT bevaro_step; " + commands + "; RELEASE SAVEPOINT bevaro_step";
-    if (!PQsendQuery(m_conn, text.c_str())) throw Error(msg::sqlError(m_dataSet, errorOf(m_conn)));
-    ResultPtr kept;
-    std::string error;
-    while (PGresult* raw = PQgetResult(m_conn)) {
-      ResultPtr r(raw);
-      if (!succeeded(r.get())) {
-        if (error.empty()) error = trimmed(PQresultErrorMessage(r.get()));
-      } else if (PQresultStatus(r.get()) == PGRES_TUPLES_OK || std::string_view(PQcmdStatus(r.get())).starts_with("MOVE")) {
-        kept = std::move(r);
-      }
-    }
+    auto results = m_session.Run("SAVEPOINT bevaro_step; " + commands + "; RELEASE SAVEPOINT bevaro_step", m_dataSet);
+    const std::string error = firstFailure(results);
     if (!error.empty()) {
-      PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT bevaro_step; RELEASE SAVEPOINT bevaro_step"));
+      m_session.Run("ROLLBACK TO SAVEPOINT bevaro_step; RELEASE SAVEPOINT bevaro_step", m_dataSet);
       throw Error(msg::sqlError(m_dataSet, error));
     }
+    ResultPtr kept;
+    for (auto& r : results)
+      if (PQresultStatus(r.get()) == PGRES_TUPLES_OK || std::string_view(PQcmdStatus(r.get())).starts_with("MOVE"))
+        kept = std::move(r);
     return kept;
   }
 
@@ -204,7 +287,7 @@ class PostgresQuery : public Query {
     if (n < RowWindow::kCapacity) m_count = start + n;
   }
 
-  PGconn* m_conn;
+  PostgresDatabase::Session& m_session;
   std::string m_dataSet;
   NumberedSql m_numbered;
   std::string m_cursor;
@@ -216,25 +299,88 @@ class PostgresQuery : public Query {
 
 }  // namespace
 
-void PostgresDatabase::Finish::operator()(pg_conn* c) const { PQfinish(c); }
-
-PostgresDatabase::PostgresDatabase(const std::string& connection) : m_conn(PQconnectdb(connection.c_str())) {
-  if (PQstatus(m_conn.get()) != CONNECTION_OK)
-    throw Error(msg::cannotOpenDatabase("PostgreSQL", errorOf(m_conn.get())));
-  PQsetClientEncoding(m_conn.get(), "UTF8");
+PostgresDatabase::Session::Session(const std::string& connection, const PostgresLimits& limits)
+    : m_conn(connect(connection, limits)), m_statementLimit(limits.StatementTimeout.value_or(0)) {
+  if (PQstatus(m_conn) != CONNECTION_OK) {
+    const std::string reason = errorOf(m_conn);
+    PQfinish(m_conn);
+    throw Error(msg::cannotOpenDatabase("PostgreSQL", reason));
+  }
+  // The server's notices (warnings about our own savepoints) are nothing for
+  // the user; what matters reaches the user as an error.
+  PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+  PQsetClientEncoding(m_conn, "UTF8");
   // One read-only transaction for the whole session: the cursors live in it,
   // and the server itself refuses any statement that would write.
-  for (const char* command : {"SET DateStyle = ISO", "BEGIN TRANSACTION READ ONLY"}) {
-    ResultPtr r(PQexec(m_conn.get(), command));
-    if (!succeeded(r.get())) throw Error(msg::cannotOpenDatabase("PostgreSQL", errorOf(m_conn.get())));
+  std::string setup = "SET DateStyle = ISO; ";
+  if (m_statementLimit > 0)
+    setup += "SET statement_timeout = " + std::to_string(static_cast<long long>(m_statementLimit * 1000)) + "; ";
+  setup += "BEGIN TRANSACTION READ ONLY";
+  const std::string reason = firstFailure(Run(setup, ""));
+  if (!reason.empty()) throw Error(msg::cannotOpenDatabase("PostgreSQL", reason));
+}
+
+std::vector<ResultPtr> PostgresDatabase::Session::Run(const std::string& commands, std::string_view dataSet) {
+  return collect(m_stalled.empty() && PQsendQuery(m_conn, commands.c_str()), dataSet);
+}
+
+std::vector<ResultPtr> PostgresDatabase::Session::Run(const std::string& statement,
+                                                      const std::vector<const char*>& values,
+                                                      std::string_view dataSet) {
+  return collect(m_stalled.empty() && PQsendQueryParams(m_conn, statement.c_str(), static_cast<int>(values.size()),
+                                                        nullptr, values.data(), nullptr, nullptr, 0),
+                 dataSet);
+}
+
+std::vector<ResultPtr> PostgresDatabase::Session::collect(bool sent, std::string_view dataSet) {
+  if (!m_stalled.empty()) fail(m_stalled, dataSet);
+  if (!sent) fail(errorOf(m_conn), dataSet);
+  const auto deadline = m_statementLimit > 0
+                            ? std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                     std::chrono::duration<double>(m_statementLimit))
+                            : std::chrono::steady_clock::time_point::max();
+  std::vector<ResultPtr> results;
+  for (;;) {
+    while (PQisBusy(m_conn)) {
+      if (!awaitAnswer(deadline)) {
+        m_stalled = msg::serverNotAnswering(m_statementLimit);
+        fail(m_stalled, dataSet);
+      }
+      if (!PQconsumeInput(m_conn)) fail(errorOf(m_conn), dataSet);
+    }
+    PGresult* r = PQgetResult(m_conn);
+    if (!r) return results;
+    results.emplace_back(r);
   }
 }
+
+bool PostgresDatabase::Session::awaitAnswer(std::chrono::steady_clock::time_point deadline) const {
+  pollfd socket{PQsocket(m_conn), POLLIN, 0};
+  for (;;) {
+    int wait = -1;
+    if (deadline != std::chrono::steady_clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait = static_cast<int>(std::min<long long>(left.count(), INT32_MAX));
+    }
+    const int ready = ::poll(&socket, 1, wait);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return true;  // PQconsumeInput then reports the socket's trouble
+  }
+}
+
+void PostgresDatabase::Session::fail(const std::string& reason, std::string_view dataSet) const {
+  throw Error(dataSet.empty() ? msg::cannotOpenDatabase("PostgreSQL", reason) : msg::sqlError(dataSet, reason));
+}
+
+PostgresDatabase::PostgresDatabase(const std::string& connection, const PostgresLimits& limits)
+    : m_session(std::make_unique<Session>(connection, limits)) {}
 
 PostgresDatabase::~PostgresDatabase() = default;
 
 std::unique_ptr<Query> PostgresDatabase::Prepare(const std::string& sql, const std::string& dataSetName) {
-  return std::make_unique<PostgresQuery>(m_conn.get(), sql, dataSetName);
+  return std::make_unique<PostgresQuery>(*m_session, sql, dataSetName);
 }
 
 }  // namespace bevaro
-

@@ -68,6 +68,10 @@ std::string cannotReplaceFile(std::string_view path, std::string_view reason) {
   return "Impossibile scrivere il file " + fromUtf8(path) + ": " + fromUtf8(reason);
 }
 
+std::string isAFolder() { return "\u00e8 una cartella"; }
+
+std::string notARegularFile() { return "non \u00e8 un file normale (dispositivo, socket o fifo)"; }
+
 std::string storedLineTooLong(std::size_t length, std::size_t limit) {
   return "Riga di testo troppo lunga nel flusso di dati (" + std::to_string(length) + " caratteri, al massimo " +
          std::to_string(limit) + ")";

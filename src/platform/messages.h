@@ -28,6 +28,9 @@ std::string cannotOpenFile(std::string_view path, std::string_view reason);
 std::string writeFailed(std::string_view path, std::string_view reason);
 std::string invalidFilePosition(std::string_view path);
 std::string cannotReplaceFile(std::string_view path, std::string_view reason);
+// Reasons for cannotReplaceFile (UTF-8, as the system's reasons are).
+std::string isAFolder();
+std::string notARegularFile();
 std::string storedLineTooLong(std::size_t length, std::size_t limit);
 std::string tooManyLines(std::size_t count);
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +116,8 @@ FileStream::FileStream(const std::string& path, Mode mode, const std::string& sh
   if (!m_file) throw StreamError(msg::cannotOpenFile(m_path, systemReason()));
 }
 
+FileStream::FileStream(std::FILE* file, const std::string& shownName) : m_file(file), m_path(shownName) {}
+
 std::size_t FileStream::Read(void* buffer, std::size_t n) {
   return std::fread(buffer, 1, n, m_file.get());
 }
@@ -129,8 +130,10 @@ void FileStream::Write(const void* buffer, std::size_t n) {
 std::int64_t FileStream::Position() const { return std::ftell(m_file.get()); }
 
 void FileStream::Seek(std::int64_t position) {
-  if (position < 0 || std::fseek(m_file.get(), position, SEEK_SET) != 0)
-    throw StreamError(msg::invalidFilePosition(m_path));
+  if (position < 0) throw StreamError(msg::invalidFilePosition(m_path));
+  // Moving flushes what is buffered, so a full disk shows here.
+  if (std::fseek(m_file.get(), position, SEEK_SET) != 0)
+    throw StreamError(msg::writeFailed(m_path, systemReason()));
 }
 
 std::int64_t FileStream::Size() const {
@@ -156,30 +159,36 @@ std::string readFile(const std::string& path) {
 
 namespace {
 
-// Unique per process and call, so that threads writing beside the same target never share a
-// temporary file.
-std::string temporaryNameFor(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+TemporaryFile temporaryFileFor(const std::string& target) {
+  checkReplaceableTarget(target);
+  removeStaleTemporaryFiles(target, [name = std::filesystem::path(target).filename().string()](
+                                        std::string_view targetName) { return targetName == name; });
+  return createTemporaryFile(target);
+}
+
+TemporaryFile memberFileFor(const std::string& target) {
+  checkReplaceableTarget(target);
+  return createTemporaryFile(target);
 }
 
 }  // namespace
 
 AtomicFileStream::AtomicFileStream(const std::string& target)
-    : AtomicFileStream(target, temporaryNameFor(target)) {}
+    : AtomicFileStream(target, temporaryFileFor(target)) {}
 
-AtomicFileStream::AtomicFileStream(const std::string& target, const std::string& temp)
-    : FileStream(temp, Mode::Create, target), m_target(target), m_temp(temp) {}
+AtomicFileStream::AtomicFileStream(const std::string& target, MemberOfSet)
+    : AtomicFileStream(target, memberFileFor(target)) {}
+
+AtomicFileStream::AtomicFileStream(const std::string& target, TemporaryFile temp)
+    : FileStream(temp.File, target), m_target(target), m_temp(std::move(temp.Name)) {}
 
 AtomicFileStream::~AtomicFileStream() {
-  if (!m_committed) std::remove(m_temp.c_str());
+  if (!m_committed) discardTemporaryFile(m_temp);
 }
 
 void AtomicFileStream::Commit() {
   Close();
-  std::error_code ec;
-  std::filesystem::rename(m_temp, m_target, ec);
-  if (ec) throw StreamError(msg::cannotReplaceFile(m_target, ec.message()));
+  replaceTargets({{m_temp, m_target}});
   m_committed = true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/string_list.h"
+#include "platform/temporary_files.h"
 
 namespace bevaro {
 
@@ -94,6 +95,8 @@ class FileStream : public Stream {
  protected:
   /// Opens path but names shownName in messages.
   FileStream(const std::string& path, Mode mode, const std::string& shownName);
+  /// Takes over a file opened for writing, named shownName in messages.
+  FileStream(std::FILE* file, const std::string& shownName);
 
  private:
   struct FileClose {
@@ -103,12 +106,16 @@ class FileStream : public Stream {
   std::string m_path;
 };
 
+class AtomicFileSet;
+
 /// A file written under a temporary name beside its target and put in place
-/// by Commit, so that a failure or an abandoned job leaves the old file intact:
-/// destroyed without Commit, it removes what it wrote.
+/// by Commit, so that a failure, an abandoned job or an interrupt leaves the
+/// old file intact: destroyed without Commit, it removes what it wrote.
 class AtomicFileStream : public FileStream {
  public:
-  /// Creates the temporary file; throws StreamError when the folder refuses it.
+  /// Creates the temporary file, first removing those a killed run left beside
+  /// the target; throws StreamError when the target is no regular file (a
+  /// folder, a device) or the folder refuses the file.
   explicit AtomicFileStream(const std::string& target);
   ~AtomicFileStream() override;
   AtomicFileStream(const AtomicFileStream&) = delete;
@@ -120,7 +127,10 @@ class AtomicFileStream : public FileStream {
   void Commit();
 
  private:
-  AtomicFileStream(const std::string& target, const std::string& temp);
+  friend class AtomicFileSet;
+  struct MemberOfSet {};
+  AtomicFileStream(const std::string& target, MemberOfSet);
+  AtomicFileStream(const std::string& target, TemporaryFile temp);
   std::string m_target, m_temp;
   bool m_committed = false;
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engine/prepare/export_filters.h"
 #include "engine/prepare/page_selection.h"
 #include "engine/prepare/prepared_file.h"
 #include "graphics/messages.h"
+#include "platform/atomic_file_set.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "render/page_export.h"
@@ -48,34 +50,48 @@ class PdfSink : public PageSink {
 
 enum class PictureFormat { Png, Svg, Emf };
 
-// One file per page, each kept under its temporary name until Finish, so that
-// an abandoned job changes none of the old files.
+// Whether name is that of a page of the numbered series of path (OUT-0001.png).
+bool pageOfSeries(std::string_view name, const std::string& path) {
+  const std::string first = std::filesystem::path(numberedPageFile(path, 1)).filename().string();
+  const std::size_t digitsAt = first.rfind("-0001") + 1;
+  const std::string_view prefix = std::string_view(first).substr(0, digitsAt);
+  const std::string_view suffix = std::string_view(first).substr(digitsAt + 4);
+  if (name.size() < first.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One file per page, all put in place together by Finish, so that neither an
+// abandoned job nor a failure partway changes any of the old files.
 class PictureFilesSink : public PageSink {
  public:
   PictureFilesSink(const std::string& path, PictureFormat format, double zoom, bool numbered)
-      : m_path(path), m_format(format), m_zoom(zoom), m_numbered(numbered) {}
+      : m_path(path), m_format(format), m_zoom(zoom), m_numbered(numbered),
+        m_files(path, [path, numbered](std::string_view name) {
+          return numbered ? pageOfSeries(name, path) : name == std::filesystem::path(path).filename().string();
+        }) {
+    checkReplaceableTarget(numbered ? numberedPageFile(path, 1) : path);  // refused before any page is made
+  }
 
   void PageFinished(int index, const TbvEMFPage& page) override {
-    auto file = std::make_unique<AtomicFileStream>(m_numbered ? numberedPageFile(m_path, index + 1)
-                                                              : m_path);
+    AtomicFileStream& file = m_files.Add(m_numbered ? numberedPageFile(m_path, index + 1) : m_path);
     switch (m_format) {
       case PictureFormat::Png:
-        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Png, m_zoom));
+        file.WriteBytes(pageFileBytes(page.Metafile, PageFormat::Png, m_zoom));
         break;
       case PictureFormat::Svg:
-        file->WriteBytes(pageFileBytes(page.Metafile, PageFormat::Svg, m_zoom));
+        file.WriteBytes(pageFileBytes(page.Metafile, PageFormat::Svg, m_zoom));
         break;
       case PictureFormat::Emf:
-        page.Metafile.SaveToStream(*file);
+        page.Metafile.SaveToStream(file);
         break;
     }
-    file->Close();  // a report of many pages must not hold a file open for each
-    m_files.push_back(std::move(file));
+    file.Close();  // a report of many pages must not hold a file open for each
   }
 
   void Finish() override {
-    if (m_files.empty()) throw Error(msg::noPagesToWrite());
-    for (auto& f : m_files) f->Commit();
+    if (m_files.Count() == 0) throw Error(msg::noPagesToWrite());
+    m_files.Commit();
   }
 
  private:
@@ -83,7 +99,7 @@ class PictureFilesSink : public PageSink {
   PictureFormat m_format;
   double m_zoom;
   bool m_numbered;
-  std::vector<std::unique_ptr<AtomicFileStream>> m_files;
+  AtomicFileSet m_files;
 };
 
 std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptions& o) {

@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
     BadCase{R"({ "modules": [ { "name": "M", "databse": "shop-broken.sqlite", "datasets": [] } ] })",
             "modules[0].databse: chiave sconosciuta"},
     BadCase{R"({ "modules": [], "version": 2 })", "documento.version: chiave sconosciuta"},
+    // Waiting limits are for a server and in seconds.
+    BadCase{R"({ "modules": [ { "name": "M", "database": "x", "statementTimeout": 5, "datasets": [] } ] })",
+            "modules[0].statementTimeout: vale solo con \"connection\""},
+    BadCase{R"({ "modules": [ { "name": "M", "connection": "", "connectTimeout": "10", "datasets": [] } ] })",
+            "modules[0].connectTimeout: serve un numero di secondi da 0,1 a 86400"},
     BadCase{R"({ "modules": [ { "name": "M", "kind": 3, "database": "x", "datasets": [] } ] })",
             "modules[0].kind: serve un testo"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [

@@ -4,6 +4,10 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -54,7 +58,9 @@ std::string prepareServer() {
         INSERT INTO orders VALUES (1, 1, '2026-01-10', 10.5, '\x424d'), (2, 1, '2026-02-11', 20, NULL),
                                   (3, 3, '2026-03-12', 30, NULL), (4, 3, '2026-04-13', 40, NULL);
         CREATE TABLE numbers AS SELECT generate_series(1, 600) AS n;
-        CREATE SEQUENCE counter;)");
+        CREATE SEQUENCE counter;
+        CREATE FUNCTION noisy() RETURNS integer AS $$
+          BEGIN RAISE WARNING 'rumore dal server'; RETURN 1; END $$ LANGUAGE plpgsql;)");
     return e;
   }();
   return failure;
@@ -147,6 +153,55 @@ TEST_F(Postgres, DataModuleChoosesTheServerByItsConnectionString) {
   ASSERT_NE(orders, nullptr);
   orders->Open();
   EXPECT_EQ(orders->RecordCount(), 2);
+}
+
+TEST_F(Postgres, TheServersNoticesNeverReachStderr) {
+  auto noisy = query("Rumore", "SELECT noisy() AS n");
+  testing::internal::CaptureStderr();
+  noisy->Open();
+  EXPECT_EQ(noisy->FieldByName("n").Value().asInteger(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+std::string messageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// A server that stops answering (its backend paused, as behind a dead link)
+// ends the statement after the limit with the dataset's SQL error, and every
+// later statement at once.
+TEST_F(Postgres, AStalledServerEndsTheStatementWithinItsLimit) {
+  const std::string name = "bevaro_stall_" + std::to_string(::getpid());
+  auto stalled = std::make_shared<PostgresDatabase>(
+      kServer + "dbname=" + kDatabase + " application_name=" + name, PostgresLimits{{}, {}, 2.0});
+  PGconn* admin = PQconnectdb((kServer + "dbname=" + kDatabase).c_str());
+  PGresult* r = PQexec(admin, ("SELECT pid FROM pg_stat_activity WHERE application_name = '" + name + "'").c_str());
+  ASSERT_EQ(PQntuples(r), 1) << PQerrorMessage(admin);
+  const pid_t backend = std::atoi(PQgetvalue(r, 0, 0));
+  PQclear(r);
+  PQfinish(admin);
+  ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+  struct Resume {
+    pid_t Pid;
+    ~Resume() { ::kill(Pid, SIGCONT); }
+  } resume{backend};
+
+  QueryDataSet customers(stalled);
+  customers.SetName("Clienti");
+  customers.SetSQL("SELECT id FROM customers");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = messageOf([&] { customers.Open(); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(message, "Errore SQL nel dataset Clienti: il server non ha risposto entro 2 s");
+  QueryDataSet orders(stalled);
+  orders.SetName("Ordini");
+  orders.SetSQL("SELECT id FROM orders");
+  EXPECT_EQ(messageOf([&] { orders.Open(); }), "Errore SQL nel dataset Ordini: il server non ha risposto entro 2 s");
 }
 
 TEST(PostgresConnection, FailureNamesTheReasonNotThePassword) {

@@ -73,6 +73,8 @@ class TbvEMFPages {
   /// sink is not owned.
   void SetSink(PageSink* sink);
   PageSink* Sink() const { return m_sink; }
+  /// The sink's failure that stopped the output, if any.
+  std::exception_ptr SinkError() const { return m_sinkError; }
   /// Closes the pages still open, hands them to the sink and finishes it. Throws
   /// Error when the sink failed at any page or cannot finish.
   void FinishOutput();

@@ -1,0 +1,27 @@
+#include "platform/atomic_file_set.h"
+
+namespace bevaro {
+
+AtomicFileSet::AtomicFileSet(const std::string& target,
+                             const std::function<bool(std::string_view targetName)>& ours) {
+  removeStaleTemporaryFiles(target, ours);
+}
+
+AtomicFileSet::~AtomicFileSet() = default;
+
+AtomicFileStream& AtomicFileSet::Add(const std::string& target) {
+  return *m_files.emplace_back(new AtomicFileStream(target, AtomicFileStream::MemberOfSet{}));
+}
+
+void AtomicFileSet::Commit() {
+  std::vector<Replacement> moves;
+  moves.reserve(m_files.size());
+  for (auto& f : m_files) {
+    f->Close();
+    moves.push_back({f->m_temp, f->m_target});
+  }
+  replaceTargets(moves);
+  for (auto& f : m_files) f->m_committed = true;
+}
+
+}  // namespace bevaro
