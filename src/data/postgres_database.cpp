@@ -155,11 +155,13 @@ PGconn* connect(const std::string& connection, const PostgresLimits& limits) {
       .emplace_back("connect_timeout", std::to_string(limits.ConnectTimeout.value_or(kDefaultConnectTimeout)));
   for (auto& setting : deadPeerSettings(limits.DeadPeerTimeout.value_or(kDefaultDeadPeerTimeout)))
     (limits.DeadPeerTimeout ? after : before).push_back(std::move(setting));
+  before.emplace_back("dbname", connection);  // a connection string, expanded where it stands
+  before.insert(before.end(), after.begin(), after.end());
   std::vector<const char*> keys, values;
-  for (const auto& [k, v] : before) keys.push_back(k.c_str()), values.push_back(v.c_str());
-  keys.push_back("dbname");
-  values.push_back(connection.c_str());
-  for (const auto& [k, v] : after) keys.push_back(k.c_str()), values.push_back(v.c_str());
+  for (const auto& [key, value] : before) {
+    keys.push_back(key.c_str());
+    values.push_back(value.c_str());
+  }
   keys.push_back(nullptr);
   values.push_back(nullptr);
   return PQconnectdbParams(keys.data(), values.data(), 1);
@@ -179,13 +181,7 @@ class PostgresQuery : public Query {
     static int serial = 0;
     m_cursor = "bevaro_cursor_" + std::to_string(++serial);
   }
-  ~PostgresQuery() override {
-    try {
-      Close();
-    } catch (const Error&) {
-      // a lost server: the cursor went with the session
-    }
-  }
+  ~PostgresQuery() override { Close(); }
 
   const std::vector<std::string>& ParamNames() const override { return m_numbered.Names; }
 
@@ -249,7 +245,11 @@ class PostgresQuery : public Query {
     const bool open = m_open;
     m_open = false;
     m_window.Restart(0);
-    if (open) m_session.Run("CLOSE " + m_cursor, m_dataSet);
+    try {
+      if (open) m_session.Run("CLOSE " + m_cursor, m_dataSet);
+    } catch (const Error&) {
+      // a server lost or stalled: the cursor is gone with the session
+    }
   }
 
  private:
