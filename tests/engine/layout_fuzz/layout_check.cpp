@@ -90,9 +90,15 @@ std::map<std::string, int> expectedMarkers(const LayoutModel& m) {
     add(letter + std::to_string(r.Id), times);
     if (m.Bands[slot].LongText) add(std::string("E") + letter + std::to_string(r.Id), times);
   };
-  for (int level = 1; level <= deepestLevel(m); ++level)
-    for (const Row& r : rowsOfLevel(m, level))
+  // The data loop reaches a record through its parent; a row whose parent is missing never prints.
+  const auto addShown = [&](auto& self, int level, int parent) -> void {
+    for (const Row& r : rowsOfLevel(m, level)) {
+      if (level > 1 && r.Parent != parent) continue;
       if (shown(m, level, r)) addRecord(dataSlotOfLevel(level), "MDS"[level - 1], r, 1);
+      if (level < deepestLevel(m)) self(self, level + 1, r.Id);
+    }
+  };
+  addShown(addShown, 1, 0);
   const auto addGroups = [&](int headerSlot, int footerSlot, const char* name, const std::vector<std::string>& keys,
                              int times) {
     for (const std::string& key : keys) {

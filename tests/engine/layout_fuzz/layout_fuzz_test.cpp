@@ -176,6 +176,10 @@ int runSeeds(int first, int count, const std::string& without) {
   const auto start = std::chrono::steady_clock::now();
   std::map<std::string, int> kinds;
   for (int seed = first; seed < first + count; ++seed) {
+    if ((seed - first) % 100 == 0 && seed > first)
+      std::cout << "... " << seed - first << " layouts, "
+                << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n"
+                << std::flush;
     LayoutModel model = seededLayout(static_cast<std::uint64_t>(seed));
     if (!without.empty()) withoutBand(model, without);
     const Outcome o = runIsolated(model);
