@@ -226,13 +226,19 @@ std::string sqlRows(const char* table, const std::vector<Row>& rows, bool master
 
 }  // namespace
 
-int SeededChoices::Pick(int lo, int hi) {
-  // splitmix64: the same numbers on every platform and standard library
+// splitmix64: the same numbers on every platform and standard library. The
+// seed is mixed first, so that neighbouring seeds do not give shifted streams.
+SeededChoices::SeededChoices(std::uint64_t seed) : m_state(seed) { m_state = Next(); }
+
+std::uint64_t SeededChoices::Next() {
   std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return lo + static_cast<int>(z % static_cast<std::uint64_t>(hi - lo + 1));
+  return z ^ (z >> 31);
+}
+
+int SeededChoices::Pick(int lo, int hi) {
+  return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
 }
 
 int ByteChoices::Pick(int lo, int hi) {

@@ -31,10 +31,11 @@ class Choices {
 
 class SeededChoices : public Choices {
  public:
-  explicit SeededChoices(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  explicit SeededChoices(std::uint64_t seed);
   int Pick(int lo, int hi) override;
 
  private:
+  std::uint64_t Next();
   std::uint64_t m_state;
 };
 
