@@ -1,15 +1,13 @@
 #include "engine/layout_fuzz/layout_check.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <stdexcept>
 
 #include "data/data_module.h"
+#include "data/test_database.h"
 #include "engine/context.h"
 #include "engine/drawn_records.h"
 #include "engine/report.h"
@@ -182,29 +180,6 @@ int usableHeight(const LayoutModel& m, int pageHeight) {
 
 constexpr int kPageHeight = 1123;  // A4 at 96 pixels per inch
 
-// ---- files ----
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-void makeDatabase(const std::filesystem::path& path, const std::string& script) {
-  std::filesystem::remove(path);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("cannot create " + path.string());
-  }
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, ("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;" + script + "COMMIT;").c_str(), nullptr, nullptr, &error);
-  std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error(message);
-}
-
 /// Thrown from the progress event once a run has gone far past its bound: a
 /// cancel does not stop a run that adds pages without going back to its data loop.
 struct RunawayPreparation : std::runtime_error {
@@ -215,11 +190,11 @@ struct RunawayPreparation : std::runtime_error {
 
 void writeLayoutFiles(const LayoutModel& model, const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  writeFile(folder / "layout.json", modelToJson(model));
-  writeFile(folder / "template.json", templateSource(model));
-  writeFile(folder / "data.json", dataDescription("data.sqlite"));
-  writeFile(folder / "data.sql", dataScript(model));
-  makeDatabase(folder / "data.sqlite", dataScript(model));
+  test::writeText((folder / "layout.json").string(), modelToJson(model));
+  test::writeText((folder / "template.json").string(), templateSource(model));
+  test::writeText((folder / "data.json").string(), dataDescription("data.sqlite"));
+  test::writeText((folder / "data.sql").string(), dataScript(model));
+  test::makeDatabase((folder / "data.sqlite").string(), dataScript(model));  // an absolute name keeps its folder
 }
 
 int pageBound(const LayoutModel& m) {
