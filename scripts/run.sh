@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release
-cmake --build --preset release
+# Only what this job runs: the command, the host program and its sample files
+# (the tests and benchmarks are built by scripts/test.sh and bench/).
+cmake --build --preset release --target bevaro bevaro-host host_samples
 bevaro=build/release/src/cli/bevaro
 "$bevaro" --help
 "$bevaro" selfcheck

@@ -1,4 +1,5 @@
 // bevaro template dump / template build: a template as its JSON source and back.
+#include <filesystem>
 #include <iostream>
 
 #include "cli/arguments.h"
@@ -11,11 +12,20 @@ namespace bevaro::cli {
 
 namespace {
 
+// The schema as an editor finds it from the folder the source is written to.
+std::string schemaFrom(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const auto relative = std::filesystem::relative(BEVARO_TEMPLATE_SCHEMA, folder, ec);
+  return ec || relative.empty() ? std::string(BEVARO_TEMPLATE_SCHEMA) : relative.generic_string();
+}
+
 int dump(const std::vector<std::string>& args) {
   const Arguments a(args, {{kOutputOption}});
   const LoadedTemplate t = loadTemplate(a.Input(), std::nullopt);
-  const std::string json = templateToJson(*t.Report);
-  if (const auto out = a.Value(kOutputOption.Name)) writeFileAtomically(*out, json);
+  const auto out = a.Value(kOutputOption.Name);
+  const auto folder = out ? std::filesystem::absolute(*out).parent_path() : std::filesystem::current_path();
+  const std::string json = templateToJson(*t.Report, schemaFrom(folder));
+  if (out) writeFileAtomically(*out, json);
   else std::cout << json;
   return ExitOk;
 }

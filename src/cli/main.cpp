@@ -50,6 +50,14 @@ int main(int argc, char** argv) {
   if (args.size() > 1) it = named(args[0] + " " + args[1]);
   if (it != all.end()) words = 2;
   else it = named(args[0]);
+  const bool isGroup = std::any_of(all.begin(), all.end(), [&](const Command& c) { return c.Name.starts_with(args[0] + " "); });
+  if (it == all.end() && isGroup) {
+    // "template check" misspelt is a wrong subcommand of a command that exists.
+    if (args.size() > 1) std::cerr << "bevaro " << args[0] << ": sottocomando sconosciuto: " << args[1] << "\n";
+    else std::cerr << "bevaro " << args[0] << ": manca il sottocomando\n";
+    printUsage(std::cerr);
+    return ExitUsage;
+  }
   if (it == all.end()) {
     std::cerr << "bevaro: comando sconosciuto: " << args[0] << "\n";
     printUsage(std::cerr);

@@ -6,6 +6,7 @@
 #include "engine/context.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
+#include "engine/template_records.h"
 #include "platform/errors.h"
 #include "platform/form_resource.h"
 #include "platform/registry.h"
@@ -144,24 +145,18 @@ void TbvValues::ReadBinaryData(Stream& s) {
   Items.SetSorted(false);
   std::int32_t count = s.ReadI32();
   for (std::int32_t i = 0; i < count; ++i) {
-    TbvValue& v = Value(AddValue());
-    v.ValueKind = s.ReadU8();
-    v.SpecialIndex = s.ReadI32();
-    v.DataSetName = s.ReadShortString();
-    v.FieldName = s.ReadShortString();
-    Items[Count() - 1] = s.ReadShortString();
+    const int index = AddValue();
+    NamedValue entry{&Items[index], &Value(index)};
+    readRecord(valueRecord(), entry, s, kCurrentTemplateVersion);
   }
 }
 
 void TbvValues::WriteBinaryData(Stream& s) const {
   s.WriteI32(Count());
   for (int i = 0; i < Count(); ++i) {
-    const TbvValue& v = Value(i);
-    s.WriteU8(v.ValueKind);
-    s.WriteI32(v.SpecialIndex);
-    s.WriteShortString(v.DataSetName);
-    s.WriteShortString(v.FieldName);
-    s.WriteShortString(Items[i]);
+    std::string name = Items[i];
+    const NamedValue entry{&name, &Value(i)};
+    writeRecord(valueRecord(), entry, s, kCurrentTemplateVersion);
   }
 }
 

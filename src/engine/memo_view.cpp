@@ -4,35 +4,13 @@
 
 #include "engine/context.h"
 #include "engine/menu_model.h"
+#include "engine/template_records.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
 namespace bevaro {
 
 namespace {
-
-// The stored style bits differ from the font's own.
-enum StoredStyle : std::uint16_t { ssItalic = 1, ssBold = 2, ssUnderline = 4 };
-
-unsigned styleFromStored(std::uint16_t stored) {
-  unsigned style = 0;
-  if (stored & ssItalic) style |= fsItalic;
-  if (stored & ssBold) style |= fsBold;
-  if (stored & ssUnderline) style |= fsUnderline;
-  return style;
-}
-
-std::uint16_t styleToStored(unsigned style) {
-  std::uint16_t stored = 0;
-  if (style & fsItalic) stored |= ssItalic;
-  if (style & fsBold) stored |= ssBold;
-  if (style & fsUnderline) stored |= ssUnderline;
-  return stored;
-}
-
-// Sizes beyond this are no font a page can show; they are kept within it so
-// that pixel heights stay in range.
-constexpr int kMaxFontSize = 16384;
 
 // Memos of the first template version always wrap their lines.
 constexpr int kWrapAlwaysVersion = 21;
@@ -78,39 +56,13 @@ void TbvMemoView::Assign(const TbvView& source) {
 
 void TbvMemoView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
-  readStringList(s, engine().ScratchList, engine().TemplateVersion);
-  if (engine().ScratchList.Count() == 0)
-    throw StreamError("Nome del carattere mancante nel flusso di dati");
-  Font.Name = engine().ScratchList[0];
-  Font.SetSize(std::clamp(s.ReadI32(), -kMaxFontSize, kMaxFontSize));
-  Font.Style = styleFromStored(s.ReadU16());
-  Font.Color = s.ReadU32();
-  Alignment = s.ReadI32();
-  Highlight.FontStyle = styleFromStored(s.ReadU16());
-  Highlight.FontColor = s.ReadU32();
-  Highlight.FillColor = s.ReadU32();
-  UseHighlight = s.ReadI16();
-  readStringList(s, engine().ScratchList, engine().TemplateVersion);
-  HighlightExpr = engine().ScratchList.Count() > 0 ? engine().ScratchList[0] : std::string();
+  readRecord(memoRecord(), *this, s, engine().TemplateVersion);
   if (engine().TemplateVersion == kWrapAlwaysVersion) Flags |= mfWordWrap;
 }
 
 void TbvMemoView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  engine().ScratchList.Clear();
-  engine().ScratchList.Add(Font.Name);
-  writeStringList(s, engine().ScratchList);
-  s.WriteI32(Font.Size());
-  s.WriteU16(styleToStored(Font.Style));
-  s.WriteU32(Font.Color);
-  s.WriteI32(Alignment);
-  s.WriteU16(styleToStored(Highlight.FontStyle));
-  s.WriteU32(Highlight.FontColor);
-  s.WriteU32(Highlight.FillColor);
-  s.WriteI16(UseHighlight);
-  engine().ScratchList.Clear();
-  engine().ScratchList.Add(HighlightExpr);
-  writeStringList(s, engine().ScratchList);
+  writeRecord(memoRecord(), *this, s, kCurrentTemplateVersion);
 }
 
 void TbvMemoView::LoadFromBlobField(const BlobContent& blob) {

@@ -1,19 +1,15 @@
 #include "engine/pages.h"
 
+#include "engine/context.h"
 #include "engine/prepare/band.h"
 #include "engine/report_messages.h"
 #include "engine/subreport_view.h"
+#include "engine/template_records.h"
 #include "engine/view.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
 namespace bevaro {
-
-namespace {
-// Page records of these versions carry reserved words and no scale.
-constexpr int kLastReservedVersion = 28;
-constexpr int kFirstScaledVersion = 25;
-}  // namespace
 
 TbvPage::TbvPage() { ApplyPaper(); }
 
@@ -40,46 +36,11 @@ void TbvPage::ApplyPaper() {
 }
 
 void TbvPage::LoadFromStream(Stream& s, int version) {
-  PaperSize = s.ReadI32();
-  PaperWidth = s.ReadI32();
-  PaperHeight = s.ReadI32();
-  Margins.Left = s.ReadI32();
-  Margins.Top = s.ReadI32();
-  Margins.Right = s.ReadI32();
-  Margins.Bottom = s.ReadI32();
-  Orientation = s.ReadU8();
-  PrintHeaderOnFirstPage = s.ReadI16();
-  PrintFooterOnLastPage = s.ReadI16();
-  RepeatTableHeader = s.ReadI16();
-  PrintToPrevPage = s.ReadI16();
-  if (version <= kLastReservedVersion) s.ReadI16();
-  ColCount = s.ReadI32();
-  ColGap = s.ReadI32();
-  if (version >= kFirstScaledVersion) {
-    ScaleX = s.ReadI32();
-    ScaleY = s.ReadI32();
-  }
+  readRecord(pageRecord(), *this, s, version);
   ApplyPaper();
 }
 
-void TbvPage::SaveToStream(Stream& s) const {
-  s.WriteI32(PaperSize);
-  s.WriteI32(PaperWidth);
-  s.WriteI32(PaperHeight);
-  s.WriteI32(Margins.Left);
-  s.WriteI32(Margins.Top);
-  s.WriteI32(Margins.Right);
-  s.WriteI32(Margins.Bottom);
-  s.WriteU8(Orientation);
-  s.WriteI16(PrintHeaderOnFirstPage);
-  s.WriteI16(PrintFooterOnLastPage);
-  s.WriteI16(RepeatTableHeader);
-  s.WriteI16(PrintToPrevPage);
-  s.WriteI32(ColCount);
-  s.WriteI32(ColGap);
-  s.WriteI32(ScaleX);
-  s.WriteI32(ScaleY);
-}
+void TbvPage::SaveToStream(Stream& s) const { writeRecord(pageRecord(), *this, s, kCurrentTemplateVersion); }
 
 TbvPage& TbvPages::Pages(int index) const {
   if (index < 0 || index >= Count()) throw Error(msg::listIndexOutOfBounds(index));

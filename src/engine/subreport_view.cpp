@@ -1,6 +1,8 @@
 #include "engine/subreport_view.h"
 
+#include "engine/context.h"
 #include "engine/report.h"
+#include "engine/template_records.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
@@ -26,12 +28,12 @@ void TbvSubReportView::Assign(const TbvView& source) {
 
 void TbvSubReportView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
-  SubPage = s.ReadI32();
+  readRecord(subReportRecord(), *this, s, engine().TemplateVersion);
 }
 
 void TbvSubReportView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  s.WriteI32(SubPage);
+  writeRecord(subReportRecord(), *this, s, kCurrentTemplateVersion);
 }
 
 }  // namespace bevaro

@@ -11,8 +11,9 @@ namespace bevaro {
 
 class TbvReport;
 
-/// The JSON source of the report's template (UTF-8, indented).
-std::string templateToJson(const TbvReport& report);
+/// The JSON source of the report's template (UTF-8, indented), options and
+/// codes as words; schema, when given, is written as its "$schema" for editors.
+std::string templateToJson(const TbvReport& report, std::string_view schema = {});
 /// Replaces the report's template by the one a JSON source describes.
 /// Throws Error naming the place for malformed JSON or a wrong field.
 void templateFromJson(TbvReport& report, std::string_view json);

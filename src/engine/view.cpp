@@ -8,6 +8,7 @@
 #include "engine/context.h"
 #include "engine/object_names.h"
 #include "engine/report.h"
+#include "engine/template_records.h"
 #include "graphics/canvas.h"
 #include "platform/locale.h"
 #include "platform/stream.h"
@@ -19,8 +20,6 @@ namespace {
 
 // Templates before version 24 were laid out at 1088 units where later ones use 1123.
 constexpr int kFirstUnscaledVersion = 24;
-// Name and visibility are part of the record from this version on.
-constexpr int kFirstNamedVersion = 23;
 
 // Halves go to even; a value that would leave the 32-bit range stays at its edge.
 int scaleOldUnits(int v) {
@@ -183,24 +182,7 @@ ClipArea TbvView::ClipRegion(bool grow) const {
 }
 
 void TbvView::LoadFromStream(Stream& s) {
-  Left = s.ReadI32();
-  Top = s.ReadI32();
-  Width = s.ReadI32();
-  Height = s.ReadI32();
-  Flags = s.ReadU16();
-  FrameFlags = s.ReadU16();
-  FrameWidth = s.ReadI32();
-  FrameColor = s.ReadU32();
-  ReservedWord = s.ReadU16();
-  FillColor = s.ReadU32();
-  Format = s.ReadI32();
-  readStringList(s, engine().ScratchList, engine().TemplateVersion);
-  AuxText = engine().ScratchList.Count() > 0 ? engine().ScratchList[0] : std::string();
-  readStringList(s, Memo, engine().TemplateVersion);
-  if (engine().TemplateVersion >= kFirstNamedVersion) {
-    Visible = s.ReadU8() != 0;
-    Name = s.ReadShortString();
-  }
+  readRecord(commonRecord(), *this, s, engine().TemplateVersion);
   if (engine().TemplateVersion < kFirstUnscaledVersion) {
     Left = scaleOldUnits(Left);
     Top = scaleOldUnits(Top);
@@ -209,24 +191,6 @@ void TbvView::LoadFromStream(Stream& s) {
   }
 }
 
-void TbvView::SaveToStream(Stream& s) const {
-  s.WriteI32(Left);
-  s.WriteI32(Top);
-  s.WriteI32(Width);
-  s.WriteI32(Height);
-  s.WriteU16(Flags);
-  s.WriteU16(FrameFlags);
-  s.WriteI32(FrameWidth);
-  s.WriteU32(FrameColor);
-  s.WriteU16(ReservedWord);
-  s.WriteU32(FillColor);
-  s.WriteI32(Format);
-  engine().ScratchList.Clear();
-  engine().ScratchList.Add(AuxText);
-  writeStringList(s, engine().ScratchList);
-  writeStringList(s, Memo);
-  s.WriteU8(Visible ? 1 : 0);
-  s.WriteShortString(Name);
-}
+void TbvView::SaveToStream(Stream& s) const { writeRecord(commonRecord(), *this, s, kCurrentTemplateVersion); }
 
 }  // namespace bevaro

@@ -38,11 +38,14 @@ bool parenthesesBalance(std::string_view text) {
 
 void EvaluateExpression(std::string_view Text, Variant& Value) {
   const TbvExpr& settings = evaluator();
-  if (!parenthesesBalance(Text)) throw Error(msg::wrongParentheses(Text));
   // The handler is copied for the call: a handler that installs another one
   // while it runs must not destroy itself.
-  ExpressionParser parser(Text, settings.OnIdentifier, settings.TypeErrorMode);
-  Value = parser.evaluate();
+  Value = EvaluateWith(Text, settings.OnIdentifier, settings.TypeErrorMode);
+}
+
+Variant EvaluateWith(std::string_view Text, TExprIdentifierEvent Handler, std::uint8_t TypeErrorMode) {
+  if (!parenthesesBalance(Text)) throw Error(msg::wrongParentheses(Text));
+  return ExpressionParser(Text, std::move(Handler), TypeErrorMode).evaluate();
 }
 
 void SetExpressionHandler(TExprIdentifierEvent Handler) {

@@ -40,6 +40,10 @@ extern thread_local std::unique_ptr<TbvExpr> ExprEvaluator;
 /// handler throws.
 void EvaluateExpression(std::string_view Text, Variant& Value);
 
+/// Evaluates Text like EvaluateExpression, with its own handler and type error
+/// mode; the thread's evaluator is left as it is.
+Variant EvaluateWith(std::string_view Text, TExprIdentifierEvent Handler, std::uint8_t TypeErrorMode);
+
 /// Installs the handler for names and function calls (an empty one: none).
 void SetExpressionHandler(TExprIdentifierEvent Handler);
 

@@ -38,8 +38,11 @@ TEST(TemplateCommand, BuildThenDumpThenBuildGivesTheSameTemplate) {
   ASSERT_EQ(bevaro("template build " + temp("a.json") + " -o " + temp("b.bvf")).ExitCode, 0);
   EXPECT_EQ(bevaro::readFile(temp("b.bvf")), bytes);
 
+  // On stdout the schema is found from the current folder, in a file from the file's folder.
   auto toStdout = bevaro("template dump " + temp("a.bvf"));
-  EXPECT_EQ(toStdout.Out, json);
+  const auto afterSchema = [](const std::string& text) { return text.substr(text.find('\n', 2)); };
+  EXPECT_EQ(afterSchema(toStdout.Out), afterSchema(json));
+  EXPECT_NE(json.find("\"$schema\": \"" + std::filesystem::relative(BEVARO_SCHEMA, std::filesystem::temp_directory_path()).string() + "\""), std::string::npos) << json.substr(0, 200);
 }
 
 TEST(TemplateCommand, DamagedTemplateFailsWithTheLoadMessage) {
@@ -78,7 +81,33 @@ TEST_P(SampleSource, BuildsWithoutAWord) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// Issue 20: every template the project has dumps as words, valid against the
+// schema (checked by a standard validator), and survives dump, build, dump unchanged.
+TEST_P(SampleSource, DumpsAsValidWordsAndRoundTripsExactly) {
+  const std::filesystem::path source = std::filesystem::path(BEVARO_TEST_DATA) / GetParam();
+  const std::string stem = temp("readable_" + source.stem().string());
+  ASSERT_EQ(bevaro("template build " + source.string() + " -o " + stem + "1.bvf").ExitCode, 0);
+  ASSERT_EQ(bevaro("template dump " + stem + "1.bvf -o " + stem + "1.json").ExitCode, 0);
+  ASSERT_EQ(bevaro("template build " + stem + "1.json -o " + stem + "2.bvf").ExitCode, 0);
+  ASSERT_EQ(bevaro("template dump " + stem + "2.bvf -o " + stem + "2.json").ExitCode, 0);
+  EXPECT_EQ(bevaro::readFile(stem + "2.bvf"), bevaro::readFile(stem + "1.bvf"));
+  EXPECT_EQ(bevaro::readFile(stem + "2.json"), bevaro::readFile(stem + "1.json"));
+
+  const std::string validate = std::string("python3 ") + BEVARO_TEST_SOURCE + "/validate_template_source.py " +
+                               BEVARO_SCHEMA + " " + stem + "1.json 2>&1";
+  FILE* pipe = popen(validate.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string problems;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) problems.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << problems;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, SampleSource,
-                         testing::Values("../../resources/samples/orders.json", "engine/prepare/acceptance.json"));
+                         testing::Values("../../resources/samples/orders.json", "engine/prepare/acceptance.json",
+                                         "engine/ordini.json", "cli/every_object.json",
+                                         "../../resources/samples/host/prova.json",
+                                         "../../resources/samples/host/prova_documento.json"));
 
 }  // namespace

@@ -49,6 +49,33 @@ TEST(TemplateJson, UnnamedObjectsTakeTheFirstNameFreeAmongThosePlacedBefore) {
   EXPECT_EQ(name(1, 1), "Memo4");  // names count across pages
 }
 
+// Issue 20: options, codes and display formats as words build the same template as the packed numbers.
+TEST(TemplateJson, WordsAndPackedNumbersBuildTheSameTemplate) {
+  TbvReport words;
+  templateFromJson(words, R"({"pages": [{"paperSize": "A4 210 x 297 mm", "orientation": "landscape", "objects": [
+      {"kind": "band", "bandType": "btMasterData", "flags": ["stretch", "splittable"]},
+      {"kind": "memo", "flags": ["stretch", "wordWrap"], "frameFlags": ["left", "top"],
+       "alignment": ["center", "middle"], "format": {"number": "#,##0.00"}},
+      {"kind": "memo", "format": {"kind": "date", "style": "d mmmm yyyy"}},
+      {"kind": "memo", "format": {"kind": "number", "style": "fixed", "decimals": 3, "separator": "."}},
+      {"kind": "picture", "flags": ["center", 64]}]}],
+      "values": [{"name": "Pagine", "kind": "special", "specialIndex": "TOTALPAGES"}]})");
+  TbvReport numbers;
+  templateFromJson(numbers, R"({"pages": [{"paperSize": 9, "orientation": 1, "objects": [
+      {"kind": 2, "bandType": 5, "flags": 9},
+      {"kind": 0, "flags": 3, "frameFlags": 12, "alignment": 10, "format": 17039916, "auxText": "#,##0.00"},
+      {"kind": 0, "format": 33751596},
+      {"kind": 0, "format": 16843566},
+      {"kind": 1, "flags": 66}]}],
+      "values": [{"name": "Pagine", "kind": 2, "specialIndex": 8}]})");
+  EXPECT_EQ(test::saveTemplate(words), test::saveTemplate(numbers));
+  const std::string dumped = templateToJson(numbers);
+  EXPECT_NE(dumped.find(R"("format": {
+            "number": "#,##0.00"
+          })"), std::string::npos) << dumped;
+  EXPECT_NE(dumped.find(R"("paperSize": "A4 210 x 297 mm")"), std::string::npos);
+}
+
 TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
   struct Case {
     const char* Json;
@@ -75,6 +102,16 @@ TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
        "Sorgente JSON del modello non valida in modello.dataSources[0].dataset: chiave sconosciuta"},
       {R"({"values": [{"name": "A", "campo": "x"}]})",
        "Sorgente JSON del modello non valida in modello.values[0].campo: chiave sconosciuta"},
+      {R"({"pages": [{"objects": [{"kind": "memo", "flags": ["strech"]}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].flags[0]: opzione sconosciuta \"strech\""},
+      {R"({"pages": [{"objects": [{"kind": "memo", "format": {"number": "0.0"}, "auxText": "x"}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].auxText: il formato contiene gi\xE0 il "
+       "modello"},
+      {R"({"pages": [{"objects": [{"kind": "memo", "format": {"kind": "date", "style": "fixed"}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].format.style: valore sconosciuto "
+       "\"fixed\""},
+      {R"({"pages": [{"paperSize": "A9"}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].paperSize: formato di carta sconosciuto A9"},
       {R"({"titolo": "x"})", "Sorgente JSON del modello non valida in modello.titolo: chiave sconosciuta"},
       {R"({"pages": [{"objects": [{"kind": "grafico"}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0].kind: valore sconosciuto \"grafico\""},

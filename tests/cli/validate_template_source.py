@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Validates template sources against the template schema with a standard
+JSON Schema validator, and refuses packed numbers where the source has words.
+
+Usage: validate_template_source.py SCHEMA SOURCE...  (exit 1 and one line per problem)
+"""
+import json
+import sys
+
+import jsonschema
+
+# Keys whose values a readable source writes as words or lists of words.
+WORDED = {"kind", "bandType", "flags", "frameFlags", "format", "alignment", "specialIndex",
+          "paperSize", "orientation", "style", "fontStyle", "rangeBegin", "rangeEnd"}
+
+
+def packed(value, path):
+    if isinstance(value, dict):
+        for key, item in value.items():
+            if key in WORDED and isinstance(item, int) and not isinstance(item, bool):
+                # A band's frame word keeps only its stored high byte as a number.
+                if not (key == "frameFlags" and value.get("kind") == "band"):
+                    yield f"{path}.{key}: numero {item}"
+            yield from packed(item, f"{path}.{key}")
+    elif isinstance(value, list):
+        for i, item in enumerate(value):
+            yield from packed(item, f"{path}[{i}]")
+
+
+def main():
+    schema = json.load(open(sys.argv[1], encoding="utf-8"))
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+    problems = []
+    for name in sys.argv[2:]:
+        source = json.load(open(name, encoding="utf-8"))
+        problems += [f"{name}: {e.json_path}: {e.message}" for e in validator.iter_errors(source)]
+        problems += [f"{name}: {p}" for p in packed(source, "$")]
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
