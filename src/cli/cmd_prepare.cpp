@@ -7,7 +7,6 @@
 #include "cli/command.h"
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
-#include "engine/context.h"
 #include "engine/report.h"
 #include "render/page_output.h"
 
@@ -21,17 +20,11 @@ int run(const std::vector<std::string>& args) {
   const std::optional<int> page = a.Page();
   LoadedTemplate loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
   TbvReport& report = *loaded.Report;
-  const bool terminal = showProgressOnTerminal(report);
   // Pages go to the output as they are finished; a failed preparation drops
   // the output before anything reaches the target.
   std::unique_ptr<PageSink> output = openPageOutput(outputPath, {page.value_or(0), 1.0});
   report.EMFPages.SetSink(output.get());
-  report.PrepareReport();
-  if (terminal) clearProgressLine();
-  if (engine().ErrorFlag) {
-    printPreparationError();
-    return ExitFailure;
-  }
+  if (!prepareOrReportError(report)) return ExitFailure;
   report.EMFPages.FinishOutput();
   return ExitOk;
 }

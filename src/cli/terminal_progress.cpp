@@ -9,6 +9,7 @@
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace bevaro::cli {
 
@@ -26,13 +27,22 @@ bool showProgressOnTerminal(TbvReport& report) {
   return true;
 }
 
-void clearProgressLine() { std::fprintf(stderr, "\r\033[K"); }
-
-void printPreparationError() {
-  std::string text = engine().ErrorText;
-  for (char& c : text)
-    if (c == '\r') c = '\n';
-  std::fprintf(stderr, "%s\n", toUtf8(text).c_str());
+bool prepareOrReportError(TbvReport& report, bool inWindow) {
+  bool progressLine = !inWindow && showProgressOnTerminal(report);
+  const auto clearProgressLine = [&] {
+    if (progressLine) std::fprintf(stderr, "\r\033[K");
+    progressLine = false;
+  };
+  const bool prepared = PrepareOrReportError(report, [&](const std::string& text, bool isError) {
+    clearProgressLine();
+    if (isError && inWindow) uiServices().MessageBox(text, msg::captionError, MessageIcon::Error);
+    std::string lines = text;
+    for (char& c : lines)
+      if (c == '\r') c = '\n';
+    std::fprintf(stderr, "%s\n", toUtf8(lines).c_str());
+  });
+  clearProgressLine();
+  return prepared;
 }
 
 }  // namespace bevaro::cli
