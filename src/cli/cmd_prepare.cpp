@@ -9,7 +9,6 @@
 #include "cli/prepare_burst.h"
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
-#include "engine/context.h"
 #include "engine/prepare/export_filters.h"
 #include "engine/report.h"
 #include "platform/text.h"
@@ -26,24 +25,15 @@ int run(const std::vector<std::string>& args) {
   const std::optional<Shard> shard = a.BurstShard();
   LoadedTemplate loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
   TbvReport& report = *loaded.Report;
-  const bool terminal = showProgressOnTerminal(report);
   const auto title = a.Value(kTitleOption.Name);
   const PageOutputOptions options{page.value_or(0), 1.0, {title ? fromUtf8(*title) : documentTitle(report, a.Input())}};
-  if (shard) return prepareEachRecord(report, outputPath, *shard, options, terminal);
+  if (shard) return prepareEachRecord(report, outputPath, *shard, options, showProgressOnTerminal(report));
   // Pages go to the output as they are finished; a failed preparation drops
   // the output before anything reaches the target. A target that cannot be
   // written is refused before the data is opened.
   std::unique_ptr<PageSink> output = openPageOutput(outputPath, options);
   report.EMFPages.SetSink(output.get());
-  report.PrepareReport();
-  if (terminal) clearProgressLine();
-  if (engine().ErrorFlag) {
-    // An output that could not take a page (a full disk) is the file's fault,
-    // not the template's: its own message, without object, band and page.
-    if (const std::exception_ptr failure = report.EMFPages.SinkError()) std::rethrow_exception(failure);
-    printPreparationError();
-    return ExitFailure;
-  }
+  if (!prepareOrReportError(report)) return ExitFailure;
   report.EMFPages.FinishOutput();
   return ExitOk;
 }

@@ -10,10 +10,8 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/template_input.h"
-#include "engine/context.h"
+#include "cli/terminal_progress.h"
 #include "engine/report.h"
-#include "engine/report_messages.h"
-#include "platform/text.h"
 #include "platform/ui_services.h"
 #include "preview/qt_ui_services.h"
 #include "preview/window_snapshot.h"
@@ -60,14 +58,7 @@ int run(const std::vector<std::string>& args) {
   if (prepared) {
     report.OpenPreview();
   } else {
-    report.PrepareReport();
-    if (engine().ErrorFlag) {
-      std::string text = engine().ErrorText;
-      uiServices().MessageBox(text, msg::captionError, MessageIcon::Error);
-      for (char& c : text)
-        if (c == '\r') c = '\n';
-      std::cerr << toUtf8(text) << "\n";
-      engine().ErrorFlag = false;
+    if (!prepareOrReportError(report, true)) {
       setUiServices(nullptr);
       return ExitFailure;
     }

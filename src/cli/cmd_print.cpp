@@ -12,7 +12,6 @@
 #include "cli/messages.h"
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
-#include "engine/context.h"
 #include "engine/report.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -52,15 +51,7 @@ int run(const std::vector<std::string>& args) {
   if (const auto name = a.Value(kPrinterOption.Name)) printer.SelectPrinterByName(*name);
 
   const LoadedTemplate loaded = loadReportOrTemplate(a.Input(), a.Value(kDataOption.Name));
-  if (!isPreparedReport(a.Input())) {
-    const bool terminal = showProgressOnTerminal(*loaded.Report);
-    loaded.Report->PrepareReport();
-    if (terminal) clearProgressLine();
-    if (engine().ErrorFlag) {
-      printPreparationError();
-      return ExitFailure;
-    }
-  }
+  if (!isPreparedReport(a.Input()) && !prepareOrReportError(*loaded.Report)) return ExitFailure;
   TbvReport& report = *loaded.Report;
   if (!ranges.empty()) report.EMFPages.KeepPages(chosenPages(ranges, report.EMFPages.Count()));
   if (const auto title = a.Value(kTitleOption.Name)) report.Title = fromUtf8(*title);

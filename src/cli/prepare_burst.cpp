@@ -1,5 +1,6 @@
 #include "cli/prepare_burst.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "cli/command.h"
@@ -20,10 +21,13 @@ int prepareEachRecord(TbvReport& report, const std::string& pattern, Shard shard
     if (!folder.empty()) std::filesystem::create_directories(folder);
     std::unique_ptr<PageSink> output = openPageOutput(d.FileName, options);
     report.EMFPages.SetSink(output.get());
-    if (!burst.Prepare(d)) {
+    const PrepareResult result = burst.Prepare(d);
+    if (terminal) clearProgressLine();
+    for (const std::string& warning : result.Warnings) printPreparationLines(warning);
+    if (result.Failed()) {
       report.EMFPages.SetSink(nullptr);
-      if (terminal) clearProgressLine();
-      printPreparationError();
+      if (const std::exception_ptr failure = report.EMFPages.SinkError()) std::rethrow_exception(failure);
+      printPreparationLines(result.ErrorText);
       return ExitFailure;
     }
     report.EMFPages.FinishOutput();

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "engine/context.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace bevaro::cli {
 
@@ -33,11 +35,30 @@ void showDocumentProgress(TbvReport& report, int number, int total) {
 
 void clearProgressLine() { std::fprintf(stderr, "\r\033[K"); }
 
-void printPreparationError() {
-  std::string text = engine().ErrorText;
-  for (char& c : text)
+void printPreparationLines(const std::string& text) {
+  std::string lines = text;
+  for (char& c : lines)
     if (c == '\r') c = '\n';
-  std::fprintf(stderr, "%s\n", toUtf8(text).c_str());
+  std::fprintf(stderr, "%s\n", toUtf8(lines).c_str());
+}
+
+bool prepareOrReportError(TbvReport& report, bool inWindow) {
+  bool progressLine = !inWindow && showProgressOnTerminal(report);
+  const auto endProgressLine = [&] {
+    if (progressLine) clearProgressLine();
+    progressLine = false;
+  };
+  const bool prepared = PrepareOrReportError(report, [&](const std::string& text, bool isError) {
+    endProgressLine();
+    // An output that could not take a page (a full disk) is the file's fault,
+    // not the template's: its own message, without object, band and page.
+    if (isError)
+      if (const std::exception_ptr failure = report.EMFPages.SinkError()) std::rethrow_exception(failure);
+    if (isError && inWindow) uiServices().MessageBox(text, msg::captionError, MessageIcon::Error);
+    printPreparationLines(text);
+  });
+  endProgressLine();
+  return prepared;
 }
 
 }  // namespace bevaro::cli

@@ -1,6 +1,8 @@
 #pragma once
 // What a preparation tells the terminal: the pages built so far (or the
-// documents of a batch), on one line, and its error.
+// documents of a batch), on one line, its warnings and its error.
+
+#include <string>
 
 namespace bevaro {
 class TbvReport;
@@ -15,7 +17,12 @@ bool showProgressOnTerminal(TbvReport& report);
 void showDocumentProgress(TbvReport& report, int number, int total);
 /// Clears the progress line.
 void clearProgressLine();
-/// Writes the preparation's error (ErrorText) to stderr, one line per line of it.
-void printPreparationError();
+/// Writes a preparation's error or warning to stderr, one line per line of it.
+void printPreparationLines(const std::string& text);
+/// Prepares the report, its progress on the terminal (in the progress dialog
+/// inWindow); its error and warnings go to stderr, one line per line of them,
+/// and inWindow the error also to the error box. False when it failed. A page
+/// output's own failure is thrown as it is.
+bool prepareOrReportError(TbvReport& report, bool inWindow = false);
 
 }  // namespace bevaro::cli

@@ -1,9 +1,9 @@
 #pragma once
-// The engine's state while it works: the report being prepared, the page and
-// band being built, the first error, the page counters. Every part of the
-// engine (objects, page builder, band output, text expansion) reads and sets
-// these. They form one value, current per thread, so one process can prepare
-// several reports at once on threads.
+// What the objects and expressions of a report read while it is prepared or
+// printed: the report, the page and band being built, the page counters, the
+// error flag that stops them, and the current run. Objects, band output and
+// text expansion read and set these. They form one value, current per
+// thread, so one process can prepare several reports at once on threads.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@
 namespace bevaro {
 
 class Canvas;
+class ReportRun;
 class TbvBand;
 class TbvPage;
 class TbvReport;
@@ -30,8 +31,10 @@ constexpr int kCurrentTemplateVersion = 29;
 struct EngineContext {
   /// The report objects belong to: set when a report is created, reads a template or is prepared.
   TbvReport* CurReport = nullptr;
-  /// The report being prepared or printed; its Terminated flag stops every loop.
+  /// The report being prepared or printed.
   TbvReport* PreparingReport = nullptr;
+  /// The preparation running on this thread.
+  ReportRun* Run = nullptr;
   TbvPage* CurPage = nullptr;   // template page being built
   TbvBand* CurBand = nullptr;   // run-time band being printed or measured
   TbvView* CurView = nullptr;   // object being drawn or expanded
@@ -47,23 +50,14 @@ struct EngineContext {
   std::string ErrorText;             // and this is its message
   std::string ErrorMessage;          // the same message without where it happened
   bool FirstPass = false;            // first of two passes: nothing drawn, no aggregates
-  bool FirstPassTerminated = false;  // Terminated as it was at the end of a first pass
-  bool PrepareNesting = false;       // a preparation is in progress (the outer call)
   int OutputMode = kDesignOutput;
   int TemplateVersion = kCurrentTemplateVersion;  // of the template being read
   /// Where the template being read or written starts in its stream: stored
   /// positions count from there, so a template may sit inside a larger stream.
   std::int64_t TemplateOrigin = 0;
 
-  // A template page continued on the previous prepared page.
-  bool AppendToPrevPage = false;
-  int SavedCurY = 0;
-  int SavedBottomY = 0;
-  bool FooterPending = false;
-
   int CurLevel = 0;                  // data-loop level
   int TableRow = 0;                  // table row counter
-  bool TableDrawing = false;         // table re-entrancy guard
   TbvBand* AggregateBand = nullptr;  // band that registers aggregate calls
   int BandBottom = 0;                // lowest edge reached while a band is measured
   int TextHeight = 0;                // height of the text a memo laid out last

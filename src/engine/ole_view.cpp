@@ -1,5 +1,7 @@
 #include "engine/ole_view.h"
 
+#include <mutex>
+
 #include "engine/context.h"
 #include "engine/object_factory.h"
 #include "graphics/font.h"
@@ -11,6 +13,9 @@ namespace bevaro {
 
 namespace {
 
+// Objects live on every thread that prepares a report: the form they share
+// and their count change together, under one lock.
+std::mutex g_hostMutex;
 std::unique_ptr<Container> g_hostForm;
 int g_liveCount = 0;
 
@@ -30,8 +35,11 @@ void CopyOle(DocumentContainer& dest, const DocumentContainer& source) {
 
 TbvOLEView::TbvOLEView(TbvReport* report) : TbvCustomPictureView(report) {
   AssignFreeName("OLE");
-  ++g_liveCount;
-  if (!g_hostForm) g_hostForm = std::make_unique<Container>("TForm");
+  {
+    const std::lock_guard lock(g_hostMutex);
+    ++g_liveCount;
+    if (!g_hostForm) g_hostForm = std::make_unique<Container>("TForm");
+  }
   Flags = pfStretched;
   // A program-made object is written with its kind as the record tag, so it
   // must carry the add-in kind from the start, as a loaded one does.
@@ -39,11 +47,19 @@ TbvOLEView::TbvOLEView(TbvReport* report) : TbvCustomPictureView(report) {
 }
 
 TbvOLEView::~TbvOLEView() {
+  const std::lock_guard lock(g_hostMutex);
   if (--g_liveCount == 0) g_hostForm.reset();
 }
 
-Container* TbvOLEView::HostForm() { return g_hostForm.get(); }
-int TbvOLEView::LiveCount() { return g_liveCount; }
+Container* TbvOLEView::HostForm() {
+  const std::lock_guard lock(g_hostMutex);
+  return g_hostForm.get();
+}
+
+int TbvOLEView::LiveCount() {
+  const std::lock_guard lock(g_hostMutex);
+  return g_liveCount;
+}
 
 void TbvOLEView::Assign(const TbvView& source) {
   TbvView::Assign(source);

@@ -11,6 +11,7 @@
 
 #include "engine/data_sources.h"
 #include "engine/prepare/emf_pages.h"
+#include "engine/prepare/report_run.h"
 #include "engine/pages.h"
 #include "platform/component.h"
 #include "platform/string_list.h"
@@ -91,20 +92,17 @@ class TbvReport : public Component {
   /// (set by ObjectNamingScope); null otherwise.
   ObjectNameIndex* NamingIndex = nullptr;
 
-  // Run-time state of a preparation.
+  /// The user cancelled the print in progress.
   bool Terminated = false;
-  bool FinalPass = false;
   // The print in progress: 1-based range as asked, copies, collation.
   int PrintFirst = 0, PrintLast = 0, PrintCopies = 0;
   bool PrintCollate = false;
 
   /// Prepares the report into EMFPages: one build, or two for a two-pass
-  /// report (the first only counts pages for TOTALPAGES). False when the user
-  /// cancelled a one-pass preparation in the progress dialog. Errors are kept
-  /// in the engine context (ErrorFlag, ErrorText), not thrown.
-  bool PrepareReport();
-  /// One build of every template page into prepared pages.
-  virtual void Build();
+  /// report (the first only counts pages for TOTALPAGES). The result says
+  /// whether the user cancelled a one-pass preparation in the progress dialog
+  /// or the preparation failed, with the error; errors are not thrown.
+  PrepareResult PrepareReport();
   /// Shows the progress of the build: the OnProgress event, or the dialog's label.
   void DoProgress(int n);
   /// Prepares, then shows the error box or the preview; the prepared pages are cleared afterwards.
@@ -152,6 +150,7 @@ class TbvReport : public Component {
   void GetProperties(PropertyList& out) const override;
 
  private:
+  friend class ReportRun;  // a run drives the progress dialog and the name handler
   void readTemplate(Stream& s);
   void readDataSources(Stream& s, int version);
   void readTemplateBody(Stream& s, int version);
@@ -160,16 +159,21 @@ class TbvReport : public Component {
 
   /// Makes this report the one whose names the calling thread's evaluator resolves.
   void BecomeNameHandler();
-  void ProgressStep();
   void printJob();
   ProgressDialog& progressDialog();
 
   std::string m_autoLoad;
   std::unique_ptr<ProgressDialog> m_progress;  // reused by every preparation of the report
   std::string m_progressPrefix;
-  PageSink* m_sinkAfterFirstPass = nullptr;  // the output sink, kept away from a first pass's pages
   std::vector<std::unique_ptr<TbvDataset>> m_loadedDatasets;
 };
+
+/// Receives what a preparation tells its user: its error (isError) or a warning.
+using PreparationNotice = std::function<void(const std::string& text, bool isError)>;
+/// Prepares the report; when the preparation fails, hands its error text to
+/// tell (the error box when none is given) and answers false. Warnings go to
+/// tell as well. Every caller that prepares for the user goes this way.
+bool PrepareOrReportError(TbvReport& report, const PreparationNotice& tell = {});
 
 /// The dataset reference the template stores for a database data source: the
 /// bound dataset's owner, ".", its name; the reference as read when none is bound.

@@ -24,6 +24,14 @@ std::string withSlash(std::string dir) {
   return dir;
 }
 
+// A folder in one form whatever way it is written (relative, with "." or
+// ".."), ending in a slash: the stored name of a loaded template is absolute.
+std::string normalFolder(const std::string& dir) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(dir), ec);
+  return withSlash((ec ? fs::path(dir) : absolute).lexically_normal().string());
+}
+
 // The folder part without its trailing slash, except for the root itself.
 std::string folderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -59,11 +67,10 @@ void TbvReport::LoadFromFile(const std::string& fileName) {
   std::string name = fileName;
   if (name.find('.') == std::string::npos) name += ".bvf";
   if (!ReportDir.empty()) {
-    std::string allowed = withSlash(ReportDir);
     std::string folder = folderOf(name);
     folder = withSlash(folder.empty() ? ReportDir : folder);
-    // Compared as written: relative folders and ".." are not resolved.
-    if (upperAscii(folder) != upperAscii(allowed)) throw Error(msg::folderNotAllowed(qualifiedName(*this), ReportDir));
+    if (upperAscii(normalFolder(folder)) != upperAscii(normalFolder(ReportDir)))
+      throw Error(msg::folderNotAllowed(qualifiedName(*this), ReportDir));
     name = folder + namePartOf(name);
   }
   // Not found as given: look in the executable's folder, or in PathFromExe taken from there.

@@ -98,4 +98,16 @@ inline std::string printRefused(std::string_view name, std::string_view reason) 
          std::string(reason) + ").";
 }
 
+/// A preparation that adds page after page with nothing on them.
+inline std::string runawayPreparation(int pages) {
+  return "La banda non entra in una pagina: " + std::to_string(pages) +
+         " pagine aggiunte di seguito senza stampare nulla";
+}
+
+/// A band taller than the sheet that cannot be split, cut at the bottom margin.
+inline std::string bandClipped(std::string_view band, int templatePage) {
+  return "La banda \"" + std::string(band) + "\" (pagina " + std::to_string(templatePage) +
+         ") non entra nel foglio ed \xE8 stata tagliata al margine inferiore";
+}
+
 }  // namespace bevaro::msg

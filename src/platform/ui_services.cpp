@@ -50,7 +50,10 @@ const char* iconWord(MessageIcon icon) {
 }  // namespace
 
 void HeadlessUi::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  m_shown.push_back({text, caption, icon});
+  {
+    const std::lock_guard lock(m_mutex);
+    m_shown.push_back({text, caption, icon});
+  }
   if (m_echo)
     std::fprintf(stderr, "[%s, %s] %s\n", toUtf8(caption).c_str(), iconWord(icon), toUtf8(text).c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,18 @@ class HeadlessUi : public UiServices {
   /// Echo boxes and progress labels to stderr as UTF-8.
   void SetEcho(bool on) { m_echo = on; }
   bool Echo() const { return m_echo; }
-  const std::vector<ShownMessage>& Shown() const { return m_shown; }
-  void ClearShown() { m_shown.clear(); }
+  /// The boxes shown so far; reports prepared on several threads may add to them.
+  std::vector<ShownMessage> Shown() const {
+    const std::lock_guard lock(m_mutex);
+    return m_shown;
+  }
+  void ClearShown() {
+    const std::lock_guard lock(m_mutex);
+    m_shown.clear();
+  }
 
  private:
+  mutable std::mutex m_mutex;
   std::vector<ShownMessage> m_shown;
   bool m_echo = false;
 };

@@ -88,6 +88,19 @@ TEST_F(ReportFile, ReportDirComparesFoldersWithoutRegardToCase) {
   EXPECT_EQ(loadedName(), "x");
 }
 
+TEST_F(ReportFile, AnAutoLoadedTemplateReloadsUnderARelativeReportDirWithDotDot) {
+  const fs::path cwd = fs::current_path();
+  fs::current_path(m_dir / "sub");
+  writeTemplate(m_dir / "auto.bvf");
+  m_report->ReportDir = "../sub/..";  // the stored name is absolute; both name one folder
+  m_report->SetAutoLoad("auto");
+  EXPECT_EQ(loadedName(), "auto");
+  m_report->LoadedFileTime = 0;  // as if the file changed after loading
+  EXPECT_NO_THROW(m_report->ReloadIfChanged());
+  EXPECT_EQ(loadedName(), "auto");
+  fs::current_path(cwd);
+}
+
 TEST_F(ReportFile, MissingFileIsRefusedWithBothNames) {
   auto form = std::make_unique<Container>();
   form->SetName("Form1");

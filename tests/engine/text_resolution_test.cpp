@@ -158,13 +158,14 @@ TEST_F(TextResolution, AValueWithLineBreaksMarksTheMemo) {
 }
 
 TEST_F(TextResolution, TheFirstErrorIsReportedOnceAndLaterBracketsExpandToNothing) {
+  ReportRun run(*report);  // the error stops the run it happens in
   std::vector<std::string> lines(1000, "a[Sconosciuto]b[Qty]c");
   auto out = expand(lines);
   ASSERT_EQ(out.size(), 1000u);
   EXPECT_EQ(out.front(), "abc");
   EXPECT_EQ(out.back(), "abc");
   EXPECT_TRUE(engine().ErrorFlag);
-  EXPECT_TRUE(report->Terminated);
+  EXPECT_TRUE(run.Terminated);
   EXPECT_NE(engine().ErrorText.find("Errore. Identificatore sconosciuto: Sconosciuto"),
             std::string::npos)
       << engine().ErrorText;

@@ -8,6 +8,7 @@
 #include "engine/context.h"
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/band_types.h"
 #include "engine/report.h"
 #include "expr/expr.h"
 
@@ -128,21 +129,7 @@ Variant CombineAggregate(std::string_view function, const Variant& aggregate, co
 }
 
 int AggregateCollectorType(int bandType) {
-  switch (bandType) {
-    case btReportFooter:
-    case btPageFooter:
-    case btMasterData:
-    case btMasterFooter:
-    case btColumnFooter:
-    case btGroupFooter: return btMasterData;
-    case btDetailData:
-    case btDetailFooter: return btDetailData;
-    case btSubDetailData:
-    case btSubDetailFooter: return btSubDetailData;
-    case btTableData:
-    case btTableFooter: return btTableData;
-    default: return btNone;
-  }
+  return bandType >= 0 && bandType < kBandTypeCount ? kBandTypes[bandType].Collector : btNone;
 }
 
 std::uint8_t AggregateLevel(const TbvBand& band) {

@@ -10,11 +10,15 @@
 #include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
-#include "engine/prepare/page_builder.h"
+#include "engine/prepare/band_types.h"
+#include "engine/prepare/page_flow.h"
+#include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_marks.h"
 #include "engine/prepare/preparation_error.h"
+#include "engine/prepare/report_run.h"
 #include "engine/prepare/subreports.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
 #include "graphics/canvas.h"
 
 namespace bevaro {
@@ -23,21 +27,21 @@ namespace {
 
 TbvReport& preparingReport() { return *engine().PreparingReport; }
 
-bool terminated() { return engine().PreparingReport && engine().PreparingReport->Terminated; }
-
 bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 
 /// The page footer, the overlay and the none band print at a fixed height and
 /// never move the print position.
-bool isFixed(const TbvBand& band) {
-  return band.BandType == btPageFooter || band.BandType == btOverlay || band.BandType == btNone;
-}
-
-bool isDataType(int type) { return type == btMasterData || type == btDetailData || type == btSubDetailData; }
+bool isFixed(const TbvBand& band) { return kBandTypes[band.BandType].Fixed; }
 
 int columnFooterHeight(const TbvPage& page) {
   const TbvBand* footer = page.Bands[btColumnFooter];
   return footer ? footer->DY : 0;
+}
+
+/// The room a band leaves below itself: the column footer's, which is kept
+/// free for it, except by the column footer itself.
+int reserveBelow(const TbvBand& band) {
+  return band.BandType == btColumnFooter ? 0 : columnFooterHeight(*band.Page);
 }
 
 void beforeDraw(TbvView& view) {
@@ -71,15 +75,45 @@ class ObjectShift {
 
 /// The data band whose record a footer shows: the last one of its group.
 TbvBand* recordBandOfFooter(TbvBand& footer) {
-  TbvPage& page = *footer.Page;
-  switch (footer.BandType) {
-    case btMasterFooter:
-    case btGroupFooter: return page.Bands[btMasterData];
-    case btDetailFooter: return page.Bands[btDetailData];
-    case btSubDetailFooter: return page.Bands[btSubDetailData];
-    default: return nullptr;
-  }
+  const int type = kBandTypes[footer.BandType].RecordBand;
+  return type == btNone ? nullptr : footer.Page->Bands[type];
 }
+
+/// A stretched band that would not fit even on a fresh page goes on over the
+/// next pages from where it stands, as a splittable band does, rather than
+/// past the bottom of the sheet (a band of fixed height is cut there). The page flow's own bands, inner pages (their
+/// runner breaks the host) and bands holding subreports print as they stand.
+bool tallerThanPage(const TbvBand& band, int height) {
+  const TbvPage& page = *band.Page;
+  if (InPageFlow() || page.IsSubReportPage || height + reserveBelow(band) <= BottomY(page) - TopY(page)) return false;
+  return std::none_of(band.Objects.begin(), band.Objects.end(), [](const TbvView* v) { return v->Kind == okSubReport; });
+}
+
+/// Keeps an object that reaches past the bottom margin on the sheet, cut
+/// there, and tells the user once per band.
+class BottomMarginClip {
+ public:
+  BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas) : m_canvas(canvas) {
+    const TbvPage& page = *band.Page;
+    const int bottom = SheetBottomY(page);
+    if (isFixed(band) || view.Top + view.Height <= bottom) return;
+    m_canvas.Save();
+    m_canvas.IntersectClipRect({0, 0, page.PageMetrics.PageWidthPx, bottom});
+    m_clipped = true;
+    if (ReportRun* run = currentRun())
+      run->Warn(msg::bandClipped(band.BandType < bandCaptions().size() ? bandCaptions()[band.BandType] : "",
+                                 engine().CurTemplatePage));
+  }
+  ~BottomMarginClip() {
+    if (m_clipped) m_canvas.Restore();
+  }
+  BottomMarginClip(const BottomMarginClip&) = delete;
+  BottomMarginClip& operator=(const BottomMarginClip&) = delete;
+
+ private:
+  Canvas& m_canvas;
+  bool m_clipped = false;
+};
 
 void drawEmpty(TbvBand& band) {
   TbvPage& page = *band.Page;
@@ -323,20 +357,25 @@ bool DrawBand(TbvBand& band) {
         DataSetWork(*moved, opNext);
       };
       bool retryLater = false;
-      if (!isFixed(band) && page.CurY + BandHeight(band) > page.CurBottomY && !band.Splittable) {
-        result = true;
-        // An inner page's runner breaks the host and tries the band again.
-        if (page.IsSubReportPage) retryLater = !page.ForceFit;
-        else BreakIfFull(band, 0, 10000, false);
+      const bool movable = !isFixed(band) && !band.Splittable;
+      const int height = movable ? BandHeight(band) : 0;
+      if (movable && page.CurY + height > page.CurBottomY && !(band.Stretched && tallerThanPage(band, height))) {
+        // An inner page's runner breaks the host and tries the band again,
+        // unless the band had a fresh host page already: then it prints.
+        if (page.IsSubReportPage) {
+          retryLater = result = !page.ForceFit;
+        } else {
+          result = !InPageFlow();
+          BreakIfFull(band, 0, 10000, false);
+        }
       }
       if (!retryLater) {
         band.Done = 1;
-        if (isDataType(band.BandType) && band.Next && !band.Next->DataSet) {
+        if (printsPerRecord(band.BandType) && band.Next && !band.Next->DataSet) {
           for (TbvBand* b = &band; b; b = b->Next) DrawBandContent(*b);
         } else {
           DrawBandContent(band);
-          if (band.BandType != btMasterData && band.BandType != btDetailData && band.BandType != btSubDetailData &&
-              band.BandType != btGroupHeader && band.ForceNewPage)
+          if (!printsPerRecord(band.BandType) && band.BandType != btGroupHeader && band.ForceNewPage)
             NewPage(page);
         }
         if (!band.Done) result = true;
@@ -359,9 +398,10 @@ void DrawBandContent(TbvBand& band) {
     int height = MeasureBand(band);
     height = shiftUnderStretchedText(band, height);
     band.StretchedHeight = height;
-    if (!band.Splittable) BreakIfFull(band, band.Y, height, false);
+    const bool split = band.Splittable || tallerThanPage(band, height);
+    if (!split) BreakIfFull(band, band.Y, height, false);
     band.Y = page.CurY;
-    if (band.Splittable) {
+    if (split) {
       SplitDraw(band, dmDrawMeasured);
       height = 0;
     } else {
@@ -408,7 +448,7 @@ int MeasureBand(TbvBand& band) {
 }
 
 int BandHeight(TbvBand& band) {
-  if (isDataType(band.BandType) && band.Next && !band.Next->DataSet) {
+  if (printsPerRecord(band.BandType) && band.Next && !band.Next->DataSet) {
     int height = 0;
     for (TbvBand* b = &band; b; b = b->Next) height += MeasureBand(*b);
     return height;
@@ -418,18 +458,11 @@ int BandHeight(TbvBand& band) {
 
 bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly) {
   TbvPage& page = *band.Page;
-  if (y + height + columnFooterHeight(page) <= page.CurBottomY) return false;
-  // Only the subreport runner breaks for an inner page, on its host.
-  if (testOnly || page.IsSubReportPage) return true;
-  if (page.CurColumn < page.ColCount - 1) {
-    OutputBand(page, page.Bands[btColumnFooter]);
-    ++page.CurColumn;
-    page.CurX += page.ColWidth + page.ColGap;
-    page.CurY = page.ColumnStartY;
-    OutputBand(page, page.Bands[btColumnHeader]);
-  } else {
-    NewPage(page);
-  }
+  if (y + height + reserveBelow(band) <= page.CurBottomY) return false;
+  // Only the subreport runner breaks for an inner page, on its host; the
+  // page flow's own bands print where they stand.
+  if (testOnly || page.IsSubReportPage || InPageFlow()) return true;
+  NextColumnOrPage(page, &band);
   return true;
 }
 
@@ -444,7 +477,7 @@ bool DrawObjects(TbvBand& band, std::uint8_t drawMode) {
       return true;
     }
     DrawObject(band, v, drawMode);
-    if (terminated()) break;
+    if (runTerminated()) break;
   }
   return false;
 }
@@ -454,11 +487,15 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
   if (e.ErrorFlag) return;
   e.CurPage = band.Page;
   e.CurBand = &band;
-  if (view.ParentBand != &band || e.FirstPass || !e.CurCanvas) return;
+  if (view.ParentBand != &band) return;
+  // Content that lands on a page keeps the run going, counted or drawn.
+  if (!InPageFlow()) currentRun()->MadeProgress();
+  if (e.FirstPass || !e.CurCanvas) return;
   const bool none = band.BandType == btNone;
   ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(*band.Page), none ? 0 : band.Y);
   try {
     if (auto* memo = asMemo(&view)) memo->DrawMode = drawMode;
+    const BottomMarginClip clip(band, view, *e.CurCanvas);
     beforeDraw(view);
     view.Draw(*e.CurCanvas);
     afterDraw(view);
@@ -484,8 +521,8 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
     int tallest = 0;
     bool pending = true;
     int emptyRounds = 0;
-    while (pending && !engine().ErrorFlag && !terminated()) {
-      const int limit = page.CurBottomY - columnFooterHeight(page) - band.Y - 2;
+    while (pending && !engine().ErrorFlag && !runTerminated()) {
+      const int limit = page.CurBottomY - reserveBelow(band) - band.Y - 2;
       tallest = 0;
       // A page with no room at all, or two pages in a row that took nothing,
       // would repeat forever: what is left is then printed as it stands.
@@ -508,8 +545,14 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
 
 void PrintTable(TbvBand& band) {
   EngineContext& e = engine();
-  if (e.TableDrawing) return;
-  e.TableDrawing = true;
+  ReportRun& run = *currentRun();
+  if (run.TableDrawing) return;
+  run.TableDrawing = true;
+  // However the table ends, the next table band prints again.
+  struct TableDone {
+    ReportRun& Run;
+    ~TableDone() { Run.TableDrawing = false; }
+  } done{run};
   TbvPage& page = *band.Page;
   page.ColumnNo = 1;
   int tx = 0;
@@ -539,7 +582,7 @@ void PrintTable(TbvBand& band) {
         data->DataSet->Next();
         DataSetWork(*data, opNext);
         AccumulateAggregates(*data);
-        if (terminated()) break;
+        if (runTerminated()) break;
         ++e.TableRow;
       }
     }
@@ -552,7 +595,6 @@ void PrintTable(TbvBand& band) {
   e.PageNo = pageNo;
   TbvEMFPages& pages = preparingReport().EMFPages;
   if (pageNo < pages.Count() && pages.Pages(pageNo).Canvas) e.CurCanvas = pages.Pages(pageNo).Canvas.get();
-  e.TableDrawing = false;
 }
 
 }  // namespace bevaro

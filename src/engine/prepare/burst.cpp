@@ -106,17 +106,17 @@ std::vector<BurstDocument> Burst::Documents(const std::string& namePattern, Shar
   return documents;
 }
 
-bool Burst::Prepare(const BurstDocument& document) {
+PrepareResult Burst::Prepare(const BurstDocument& document) {
   m_data->SetRecNo(document.Position + 1);
   const TRangeBegin begin = m_source->RangeBegin;
   const TRangeEnd end = m_source->RangeEnd;
   // The walk starts and ends on the record the document is for.
   m_source->RangeBegin = rbCurrent;
   m_source->RangeEnd = reCurrent;
-  m_report.PrepareReport();
+  const PrepareResult result = m_report.PrepareReport();
   m_source->RangeBegin = begin;
   m_source->RangeEnd = end;
-  return !engine().ErrorFlag;
+  return result;
 }
 
 }  // namespace bevaro

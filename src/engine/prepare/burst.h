@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prepare/report_run.h"
+
 namespace bevaro {
 
 class DataSet;
@@ -51,8 +53,8 @@ class Burst {
   std::vector<BurstDocument> Documents(const std::string& namePattern, Shard shard);
 
   /// Prepares the document of one record into the pages (and their sink) of
-  /// the report. False when the preparation failed (the engine's error is kept).
-  bool Prepare(const BurstDocument& document);
+  /// the report, and answers how the preparation went.
+  PrepareResult Prepare(const BurstDocument& document);
 
  private:
   std::string evaluateName(const std::string& pattern);

@@ -11,7 +11,11 @@
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_output.h"
+#include "engine/prepare/band_types.h"
+#include "engine/prepare/page_flow.h"
+#include "engine/prepare/page_geometry.h"
 #include "engine/prepare/preparation_error.h"
+#include "engine/prepare/report_run.h"
 #include "engine/report.h"
 #include "engine/subreport_view.h"
 #include "expr/expr.h"
@@ -23,13 +27,7 @@ namespace bevaro {
 
 namespace {
 
-constexpr int kHeaderOfLevel[] = {0, btMasterHeader, btDetailHeader, btSubDetailHeader};
-constexpr int kDataOfLevel[] = {0, btMasterData, btDetailData, btSubDetailData};
-constexpr int kFooterOfLevel[] = {0, btMasterFooter, btDetailFooter, btSubDetailFooter};
-
 TbvReport& preparingReport() { return *engine().PreparingReport; }
-
-bool terminated() { return engine().PreparingReport && engine().PreparingReport->Terminated; }
 
 bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 
@@ -163,6 +161,17 @@ bool valuesDiffer(const Variant& a, const Variant& b) {
   }
 }
 
+/// Prints empty copies of a band while they fit above the footers. A copy
+/// that takes no room (no height, a hidden band) would never fill the page.
+template <class Print>
+void fillWithEmptyCopies(TbvPage& page, const TbvBand& band, int footers, Print print) {
+  while (band.DY > 0 && page.CurBottomY - page.CurY - footers >= band.DY && !engine().ErrorFlag) {
+    const int before = page.CurY;
+    print();
+    if (page.CurY == before) break;
+  }
+}
+
 /// One run of the data loop of a page: the pending bands belong to it.
 class DataLoop {
  public:
@@ -180,7 +189,7 @@ class DataLoop {
     TbvBand* previous = nullptr;
     for (TbvBand* b = m_page.Bands[kDataOfLevel[level]]; b && b->DataSet; previous = b, b = b->Next) {
       runBand(level, *b, previous);
-      if (terminated() || engine().ErrorFlag) return;
+      if (runTerminated() || engine().ErrorFlag) return;
     }
   }
 
@@ -195,7 +204,7 @@ class DataLoop {
     ds.First();
     DataSetWork(b, opFirst);
     StartAggregates(b);
-    if (recording()) defer(b, 1);
+    if (recording()) defer(b, daFirst);
     else b.LineNo = 1;
     for (TbvBand* g = m_page.Bands[btGroupHeader]; g && g->View; g = g->Next) g->LineNo = g->LineThrough = 0;
     if (ds.Eof()) return;
@@ -205,7 +214,7 @@ class DataLoop {
 
     while (true) {
       uiServices().ProcessMessages();
-      if (terminated() || engine().ErrorFlag) break;
+      if (runTerminated() || engine().ErrorFlag) break;
       m_pending.push_back(&b);
       bool shown = true;
       if (level < m_deepest) {
@@ -224,17 +233,21 @@ class DataLoop {
       if (level == 1 && m_groupsActive) expandGroupFooters();
       ds.Next();
       DataSetWork(b, opNext);
+      currentRun()->MadeProgress();
+      // Recorded in the order they happen, so a replay shows each footer and
+      // header with the record it showed here.
+      if (recording()) defer(b, daNext);
       const bool groupStarted = level == 1 && m_groupsActive && checkGroups(b);
-      if (!groupStarted) AccumulateAggregates(b);
+      if (!groupStarted) accumulate(b);
       if (recording()) {
-        defer(b, 2);
+        if (shown) defer(b, daCount);
       } else if (shown) {
         ++m_page.RecordNo;
         ++b.LineThrough;
         ++b.LineNo;
         if (!ds.Eof() && b.ForceNewPage) NewPage(m_page);
       }
-      if (terminated() || engine().ErrorFlag || ds.Eof()) break;
+      if (runTerminated() || engine().ErrorFlag || ds.Eof()) break;
     }
 
     if (m_pending.empty()) {
@@ -243,6 +256,11 @@ class DataLoop {
     } else {
       m_pending.pop_back();
     }
+  }
+
+  void accumulate(TbvBand& band) {
+    AccumulateAggregates(band);
+    if (recording()) defer(band, daAccumulate);
   }
 
   void flush() {
@@ -311,13 +329,13 @@ class DataLoop {
 
   void endGroup(TbvBand& b, TbvBand& g) {
     TbvDataset& ds = *b.DataSet;
-    if (b.CompleteList) {
+    // A recording page fills nothing: its bands take no room until replayed.
+    if (b.CompleteList && !recording()) {
       int footers = MeasureBand(*m_page.Bands[btMasterFooter]);
       for (TbvBand* h = &g; h && h->View; h = h->Next)
         if (h->GroupFooter) footers += MeasureBand(*h->GroupFooter);
       b.DrawEmpty = 1;
-      while (b.DY > 0 && m_page.CurBottomY - m_page.CurY - footers >= b.DY && !engine().ErrorFlag)
-        OutputBand(m_page, &b);
+      fillWithEmptyCopies(m_page, b, footers, [&] { OutputBand(m_page, &b); });
       b.DrawEmpty = 0;
       m_pageFilled = true;
     }
@@ -334,11 +352,13 @@ class DataLoop {
       startGroups(&g);
       if (TbvBand* master = m_page.Bands[btMasterData]) {
         ResetAggregates(*master, g.GroupLevel);
-        AccumulateAggregates(*master);
+        if (recording()) defer(g, daResetGroup);
+        accumulate(*master);
       }
       showHeaders(1, b);
     }
     b.LineNo = 0;
+    if (recording()) defer(b, daLineRestart);
   }
 
   TbvPage& m_page;
@@ -350,26 +370,16 @@ class DataLoop {
 
 }  // namespace
 
-int TopY(const TbvPage& page) { return page.Margins.Top != 0 ? page.Margins.Top : page.PageMetrics.PrintOffsetY; }
-
-int LeftX(const TbvPage& page) { return page.Margins.Left != 0 ? page.Margins.Left : page.PageMetrics.PrintOffsetX; }
-
-int RightX(const TbvPage& page) {
-  const PageMetrics& m = page.PageMetrics;
-  return page.Margins.Right != 0 ? m.PageWidthPx - page.Margins.Right : m.PrintOffsetX + m.PrintWidthPx;
-}
-
-int BottomY(const TbvPage& page) {
-  const PageMetrics& m = page.PageMetrics;
-  int bottom = page.Margins.Bottom != 0 ? m.PageHeightPx - page.Margins.Bottom : m.PrintOffsetY + m.PrintHeightPx;
-  if (hasObjects(page.Bands[btPageFooter])) bottom -= page.Bands[btPageFooter]->DY;
-  return bottom;
+void MarkSubReportPages(TbvReport& report, const TbvPage& page) {
+  for (const auto& v : page.Objects)
+    if (auto* sub = dynamic_cast<const TbvSubReportView*>(v.get());
+        sub && sub->SubPage >= 0 && sub->SubPage < report.Pages.Count())
+      report.Pages.Pages(sub->SubPage).IsSubReportPage = true;
 }
 
 void SetUpPage(TbvPage& page) {
   page.RunTimeBands.clear();
   for (int type = 0; type < kBandTypeCount; ++type) page.Bands[type] = &newBand(page, type);
-  TbvReport* report = engine().CurReport;
 
   // The order in which the bands' data sources are bound: ascending type, and
   // among bands of one type the one entered last first.
@@ -383,9 +393,6 @@ void SetUpPage(TbvPage& page) {
     v->SavedHeight = v->Height;
     v->SavedWidth = v->Width;
     v->ParentBand = nullptr;
-    if (auto* sub = dynamic_cast<TbvSubReportView*>(v.get()); sub && report && sub->SubPage >= 0 &&
-                                                                sub->SubPage < report->Pages.Count())
-      report->Pages.Pages(sub->SubPage).IsSubReportPage = true;
   }
 
   bool anyVertical = false;
@@ -480,21 +487,22 @@ void RestorePage(TbvPage& page) {
 
 void BuildPage(TbvPage& page) {
   EngineContext& e = engine();
+  ReportRun& run = *currentRun();
   TbvEMFPages& pages = preparingReport().EMFPages;
   if (!page.IsSubReportRun) {
-    if (e.AppendToPrevPage && e.SavedCurY == e.SavedBottomY) {
-      e.AppendToPrevPage = e.FooterPending = false;
+    if (run.AppendToPrevPage && run.SavedCurY == run.SavedBottomY) {
+      run.AppendToPrevPage = run.FooterPending = false;
       for (; e.PageNo < pages.Count(); ++e.PageNo)
         if (pages.Pages(e.PageNo).Canvas) pages.ClosePage(e.PageNo);
     }
-    page.CurBottomY = e.AppendToPrevPage && e.FooterPending ? e.SavedBottomY : BottomY(page);
-    if (!e.AppendToPrevPage) {
+    page.CurBottomY = run.AppendToPrevPage && run.FooterPending ? run.SavedBottomY : BottomY(page);
+    if (!run.AppendToPrevPage) {
       pages.AddPage(page);
       page.CurY = TopY(page);
       OutputBand(page, page.Bands[btOverlay]);
       OutputBand(page, page.Bands[btNone]);
     } else {
-      page.CurY = e.SavedCurY;
+      page.CurY = run.SavedCurY;
       if (e.PageNo < pages.Count() && pages.Pages(e.PageNo).Canvas) e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
     }
     page.CurColumn = 0;
@@ -508,6 +516,7 @@ void BuildPage(TbvPage& page) {
 
     OutputBand(page, page.Bands[btReportTitle]);
     if (hasObjects(page.Bands[btPageHeader]) && page.PrintHeaderOnFirstPage) OutputBand(page, page.Bands[btPageHeader]);
+    page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
     OutputBand(page, page.Bands[btColumnHeader]);
   }
 
@@ -516,53 +525,15 @@ void BuildPage(TbvPage& page) {
 
   OutputBand(page, page.Bands[btColumnFooter]);
   OutputBand(page, page.Bands[btReportFooter]);
-  e.SavedCurY = page.CurY;
-  e.SavedBottomY = page.CurBottomY;
-  if (page.CurColumn > 0) e.SavedCurY = BottomY(page);  // a page with columns in use counts as full
+  run.SavedCurY = page.CurY;
+  run.SavedBottomY = page.CurBottomY;
+  if (page.CurColumn > 0) run.SavedCurY = BottomY(page);  // a page with columns in use counts as full
   page.CurColumn = 0;
   page.CurX = LeftX(page);
   const int pageNo = e.PageNo;
-  e.FooterPending = page.PrintFooterOnLastPage && hasObjects(page.Bands[btPageFooter]);
-  if (e.FooterPending) ShowPageFooters(page, false);
+  run.FooterPending = page.PrintFooterOnLastPage && hasObjects(page.Bands[btPageFooter]);
+  if (run.FooterPending) ShowPageFooters(page, false);
   e.PageNo = pageNo + 1;
-}
-
-void NewPage(TbvPage& page) {
-  EngineContext& e = engine();
-  preparingReport().DoProgress(e.PageNo + 1);
-  OutputBand(page, page.Bands[btColumnFooter]);
-  ShowPageFooters(page, true);
-  page.CurBottomY = BottomY(page);
-  preparingReport().EMFPages.AddPage(page);
-  e.AppendToPrevPage = false;
-  OutputBand(page, page.Bands[btOverlay]);
-  page.CurY = TopY(page);
-  OutputBand(page, page.Bands[btPageHeader]);
-  OutputBand(page, page.Bands[btColumnHeader]);
-}
-
-void ShowPageFooters(TbvPage& page, bool close) {
-  EngineContext& e = engine();
-  TbvEMFPages& pages = preparingReport().EMFPages;
-  page.CurColumn = 0;
-  page.CurX = LeftX(page);
-  for (; e.PageNo < pages.Count(); ++e.PageNo) {
-    TbvEMFPage& prepared = pages.Pages(e.PageNo);
-    if (!prepared.Canvas) continue;
-    e.CurCanvas = prepared.Canvas.get();
-    // A page shared with the previous template page has its footer already.
-    if (!(e.AppendToPrevPage && e.FooterPending)) OutputBand(page, page.Bands[btPageFooter]);
-    if (close) pages.ClosePage(e.PageNo);
-  }
-}
-
-void OutputBand(TbvPage& page, TbvBand* band) {
-  if (!band) return;
-  if (page.IsSubReportRun) {
-    page.DeferredBands.push_back({band, 0});
-    return;
-  }
-  DrawBand(*band);
 }
 
 void CompleteList(TbvPage& page, TbvBand& band) {
@@ -573,8 +544,7 @@ void CompleteList(TbvPage& page, TbvBand& band) {
       footers += MeasureBand(*page.Bands[kFooterOfLevel[level]]);
   }
   band.DrawEmpty = 1;
-  // A band without height would never fill the page.
-  while (band.DY > 0 && page.CurBottomY - page.CurY - footers >= band.DY && !engine().ErrorFlag) DrawBand(band);
+  fillWithEmptyCopies(page, band, footers, [&] { DrawBand(band); });
   band.DrawEmpty = 0;
 }
 

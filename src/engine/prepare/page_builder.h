@@ -6,20 +6,30 @@
 // footers and groups, and the page-end bands, opening a new prepared page
 // whenever a band does not fit.
 
+#include <cstdint>
+
 namespace bevaro {
+
+/// What a step recorded while a subreport page runs (DeferredBand.Action)
+/// does when it is replayed.
+enum DeferredAction : std::uint8_t {
+  daPrint = 0,        // print the band
+  daFirst = 1,        // the band's data source goes to its first record
+  daNext = 2,         // the band's data source moves to its next record
+  daAccumulate = 3,   // the band's aggregates take the current record
+  daCount = 4,        // a record was printed: the line counters go on
+  daResetGroup = 5,   // a group (the band, a group header) starts: the master's aggregates restart
+  daLineRestart = 6,  // the band's line number restarts
+};
 
 class TbvBand;
 class TbvDataset;
 class TbvPage;
+class TbvReport;
 
-/// Where the printable area of a page starts and ends, from its margins (or
-/// the printer's offsets where a margin is 0). BottomY leaves room for the
-/// page footer band when it has objects.
-int TopY(const TbvPage& page);
-int LeftX(const TbvPage& page);
-int RightX(const TbvPage& page);
-int BottomY(const TbvPage& page);
-
+/// Marks the pages the page's subreport objects show as inner pages, which
+/// print only inside their subreport object.
+void MarkSubReportPages(TbvReport& report, const TbvPage& page);
 /// Builds the page's run-time bands, sorts its objects into them, binds their
 /// data sources and registers the aggregate calls of its memos. Errors go to
 /// the preparation error report and stop the set-up.
@@ -29,12 +39,6 @@ void RestorePage(TbvPage& page);
 /// Builds the prepared pages of one template page; a page that runs as a
 /// subreport records its band sequence instead of printing.
 void BuildPage(TbvPage& page);
-/// Ends the current prepared page (column and page footers) and opens the next.
-void NewPage(TbvPage& page);
-/// Prints the page footer on the open prepared pages from PageNo on, closing them when close is set.
-void ShowPageFooters(TbvPage& page, bool close);
-/// Prints the band, or records it when the page runs as a subreport; nothing for no band.
-void OutputBand(TbvPage& page, TbvBand* band);
 /// Fills the rest of the page with empty copies of a data band.
 void CompleteList(TbvPage& page, TbvBand& band);
 /// Whether the data source stands on its last record.

@@ -127,9 +127,11 @@ Variant ReportFunctionContext::Count(const std::string* argument) {
     return {};
   }
   if (type == btTableData) return Variant(counted->ResetCount);
-  // A group footer counts the records of its own group, inner groups included.
-  if (engine().CurBand->BandType == btGroupFooter)
-    return Variant(counted->LevelRecordCount[engine().CurBand->GroupLevel]);
+  // A group footer counts the records of its own group, inner groups included;
+  // the report footer every record, as its sums total every record.
+  const TbvBand& band = *engine().CurBand;
+  if (band.BandType == btGroupFooter || band.BandType == btReportFooter)
+    return Variant(counted->LevelRecordCount[AggregateLevel(band)]);
   return Variant(counted->RecordCount);
 }
 

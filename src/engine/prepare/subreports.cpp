@@ -10,6 +10,9 @@
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_output.h"
 #include "engine/prepare/page_builder.h"
+#include "engine/prepare/page_flow.h"
+#include "engine/prepare/page_geometry.h"
+#include "engine/prepare/report_run.h"
 #include "engine/report.h"
 #include "engine/subreport_view.h"
 
@@ -35,8 +38,6 @@ std::vector<Inner> subReportsOf(TbvBand& band) {
   }
   return out;
 }
-
-bool terminated() { return engine().PreparingReport && engine().PreparingReport->Terminated; }
 
 }  // namespace
 
@@ -65,18 +66,24 @@ bool ReplaySubReport(TbvPage& page) {
   while (page.ReplayPos < static_cast<int>(page.DeferredBands.size())) {
     const DeferredBand entry = page.DeferredBands[page.ReplayPos];
     TbvBand& b = *entry.Band;
-    if (entry.Action == 1) {
+    if (entry.Action == daFirst) {
       b.DataSet->First();
       DataSetWork(b, opFirst);
       StartAggregates(b);
       b.LineNo = 1;
-    } else if (entry.Action == 2) {
+    } else if (entry.Action == daNext) {
       b.DataSet->Next();
       DataSetWork(b, opNext);
+    } else if (entry.Action == daAccumulate) {
       AccumulateAggregates(b);
+    } else if (entry.Action == daCount) {
       ++page.RecordNo;
       ++b.LineThrough;
       ++b.LineNo;
+    } else if (entry.Action == daResetGroup) {
+      if (TbvBand* master = page.Bands[btMasterData]) ResetAggregates(*master, b.GroupLevel);
+    } else if (entry.Action == daLineRestart) {
+      b.LineNo = 0;
     } else if (page.WaitingBand) {
       // The band printed already; only its own subreports were left to finish.
       RunSubReports(*page.WaitingBand);
@@ -151,7 +158,7 @@ void RunSubReports(TbvBand& band) {
       if (first.ColCount > 1) first.CurX = LeftX(first);
       newColumn = false;
     }
-  } while (!band.Done && !terminated());
+  } while (!band.Done && !runTerminated());
   for (const Inner& s : inner) ClearDeferred(*s.Page);
   host.CurY = band.SubReportBottom;
   host.WaitingBand = nullptr;

@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       memo(40, 191, 200, 18, "GF [nome]")},
                      kAll,
                      "GH Milano|MH|Rossi 1 1|Bianchi 2 2|MF|GF Bianchi|GH Roma|MH|Verdi 1 3|Neri 2 4|MF|GF Neri|MF"},
+        // The report footer of a grouped report counts and sums every record.
+        SequenceCase{"GroupedSummary",
+                     {band("btGroupHeader", 70, 20, R"("auxText": "[citta]")"), memo(40, 71, 200, 18, "GH [citta]"),
+                      band("btMasterData", 130, 20, R"("auxText": "Clienti")"), memo(40, 131, 300, 18, "[nome]"),
+                      band("btGroupFooter", 190, 20), memo(40, 191, 200, 18, "GF [COUNT()] [SUM([id])]"),
+                      band("btReportFooter", 220, 20), memo(40, 221, 200, 18, "RF [COUNT()] [SUM([id])]")},
+                     kAll,
+                     "GH Milano|Rossi|Bianchi|GF 2 3|GH Roma|Verdi|Neri|GF 2 7|RF 4 10"},
         // Two master bands run one after the other; a third without a data
         // source ends the chain and prints with the band before it.
         SequenceCase{"TwoMasters",

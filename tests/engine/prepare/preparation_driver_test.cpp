@@ -76,7 +76,7 @@ TEST_F(PreparationDriver, TwoPassesShowTheFirstPassThenThePagesOfTheTotal) {
   test::Prepared p(pagePerCustomer(R"("doublePass": true)"), false);
   p.Report->Title = "Vendite";
   p.Report->ShowProgress = true;
-  ASSERT_TRUE(p.Report->PrepareReport());
+  ASSERT_EQ(p.Report->PrepareReport().Status, PrepareResult::Outcome::Finished);
   EXPECT_EQ(p.Lines().back(), "Neri 4/4|fine");
   ASSERT_FALSE(m_ui.Captions.empty());
   EXPECT_EQ(m_ui.Captions[0], "Vendite - Report in preparazione");
@@ -103,7 +103,7 @@ TEST_F(PreparationDriver, CancellingStopsTheDataButFinishesThePage) {
   test::Prepared p(pagePerCustomer(), false);
   p.Report->ShowProgress = true;
   m_ui.PressCancelAtLabel = 3;  // as the second page opens
-  EXPECT_FALSE(p.Report->PrepareReport());
+  EXPECT_TRUE(p.Report->PrepareReport().Cancelled());
   EXPECT_FALSE(engine().ErrorFlag);
   // No further record, but the page-end bands still print.
   EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi 1/0", "fine"}));

@@ -68,7 +68,7 @@ inline std::vector<std::string> pageLines(const TbvReport& report) {
 /// A report from a template source, prepared with the headless services and no progress dialog.
 struct Prepared {
   std::unique_ptr<TbvReport> Report = std::make_unique<TbvReport>();
-  bool Result = false;
+  PrepareResult Result;
 
   explicit Prepared(const std::string& json, bool prepare = true) {
     templateFromJson(*Report, json);

@@ -25,6 +25,7 @@ TEST_F(Statistics, CountReadsTheDataBandOfTheCurrentBand) {
   setUpPage();
   band(btMasterData).RecordCount = 3;
   band(btDetailData).RecordCount = 4;
+  band(btMasterData).LevelRecordCount.fill(3);  // no group restarted: the report footer's count
   band(btSubDetailData).RecordCount = 5;
   band(btTableData).ResetCount = 6;
   engine().CurView = &object("Fuori");

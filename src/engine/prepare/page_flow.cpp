@@ -1,0 +1,96 @@
+#include "engine/prepare/page_flow.h"
+
+#include "engine/band_view.h"
+#include "engine/context.h"
+#include "engine/pages.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/band_output.h"
+#include "engine/prepare/page_geometry.h"
+#include "engine/prepare/report_run.h"
+#include "engine/report.h"
+
+namespace bevaro {
+
+namespace {
+
+/// The page flow's own bands print in this scope.
+class PageFlowScope {
+ public:
+  PageFlowScope() : m_run(currentRun()) {
+    if (m_run) ++m_run->PageFlowDepth;
+  }
+  ~PageFlowScope() {
+    if (m_run) --m_run->PageFlowDepth;
+  }
+  PageFlowScope(const PageFlowScope&) = delete;
+  PageFlowScope& operator=(const PageFlowScope&) = delete;
+
+ private:
+  ReportRun* m_run;
+};
+
+void printInPlace(TbvPage& page, TbvBand* band) {
+  const PageFlowScope scope;
+  OutputBand(page, band);
+}
+
+}  // namespace
+
+bool InPageFlow() { return currentRun() && currentRun()->PageFlowDepth > 0; }
+
+void OutputBand(TbvPage& page, TbvBand* band) {
+  if (!band) return;
+  if (page.IsSubReportRun) {
+    page.DeferredBands.push_back({band, 0});
+    return;
+  }
+  DrawBand(*band);
+}
+
+void NewPage(TbvPage& page, const TbvBand* asking) {
+  EngineContext& e = engine();
+  TbvReport& report = *e.PreparingReport;
+  ReportRun& run = *currentRun();
+  report.DoProgress(e.PageNo + 1);
+  printInPlace(page, page.Bands[btColumnFooter]);
+  ShowPageFooters(page, true);
+  page.CurBottomY = BottomY(page);
+  report.EMFPages.AddPage(page);
+  run.AppendToPrevPage = false;
+  printInPlace(page, page.Bands[btOverlay]);
+  page.CurY = TopY(page);
+  printInPlace(page, page.Bands[btPageHeader]);
+  page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
+  printInPlace(page, page.Bands[btColumnHeader]);
+  run.PageAdded(page, asking);
+}
+
+void NextColumnOrPage(TbvPage& page, const TbvBand* asking) {
+  if (page.CurColumn >= page.ColCount - 1) {
+    NewPage(page, asking);
+    return;
+  }
+  printInPlace(page, page.Bands[btColumnFooter]);
+  ++page.CurColumn;
+  page.CurX += page.ColWidth + page.ColGap;
+  page.CurY = page.ColumnStartY;
+  printInPlace(page, page.Bands[btColumnHeader]);
+}
+
+void ShowPageFooters(TbvPage& page, bool close) {
+  EngineContext& e = engine();
+  const ReportRun& run = *currentRun();
+  TbvEMFPages& pages = e.PreparingReport->EMFPages;
+  page.CurColumn = 0;
+  page.CurX = LeftX(page);
+  for (; e.PageNo < pages.Count(); ++e.PageNo) {
+    TbvEMFPage& prepared = pages.Pages(e.PageNo);
+    if (!prepared.Canvas) continue;
+    e.CurCanvas = prepared.Canvas.get();
+    // A page shared with the previous template page has its footer already.
+    if (!(run.AppendToPrevPage && run.FooterPending)) printInPlace(page, page.Bands[btPageFooter]);
+    if (close) pages.ClosePage(e.PageNo);
+  }
+}
+
+}  // namespace bevaro

@@ -1,0 +1,197 @@
+// Layouts that once broke the preparation (a stack overflow, pages without
+// end, texts off the sheet), each from its smallest template: they now end by
+// themselves with every record printed once and every text on the sheet.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/band_view.h"
+#include "engine/pages.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/page_builder.h"
+#include "engine/prepare/page_flow.h"
+#include "engine/prepare/prepare_support.h"
+#include "engine/prepare/report_run.h"
+
+namespace bevaro {
+namespace {
+
+using test::band;
+using test::memo;
+using test::Prepared;
+using test::shopTemplate;
+
+/// 200 customers "c1" to "c200", without orders.
+const char* const kManyCustomers = R"(
+  CREATE TABLE clienti(id INTEGER PRIMARY KEY, nome TEXT, citta TEXT, note TEXT);
+  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)
+    INSERT INTO clienti SELECT i, 'c' || i, CASE WHEN i <= 100 THEN 'Milano' ELSE 'Roma' END, '' FROM n;
+  CREATE TABLE ordini(id INTEGER PRIMARY KEY, cliente INTEGER, importo REAL);
+)";
+
+constexpr int kA4Height = 1123;  // pixels at 96 per inch
+
+class LayoutFaults : public testing::Test {
+ protected:
+  void SetUp() override { engine().ErrorFlag = false; }
+
+  /// Every customer's text printed exactly once, in order, over all pages.
+  static void expectEveryCustomerOnce(const Prepared& p, int count = 200) {
+    int next = 1;
+    for (const auto& page : p.Texts())
+      for (const test::PrintedText& t : page) {
+        if (t.Text.size() > 1 && t.Text[0] == 'c' && std::isdigit(static_cast<unsigned char>(t.Text[1]))) {
+          EXPECT_EQ(t.Text, "c" + std::to_string(next++));
+        }
+      }
+    EXPECT_EQ(next, count + 1);
+  }
+
+  static int countOf(const std::vector<test::PrintedText>& page, const std::string& text) {
+    return static_cast<int>(
+        std::count_if(page.begin(), page.end(), [&](const test::PrintedText& t) { return t.Text == text; }));
+  }
+
+  EngineContextGuard m_context;
+};
+
+TEST_F(LayoutFaults, AColumnFooterAsTallAsTheRowsPrintsOncePerColumnEnd) {
+  auto data = test::loadShop("colfoot", kManyCustomers);
+  for (int columns : {1, 2, 3}) {
+    Prepared p(shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti")"), memo(40, 101, 150, 18, "[nome]"),
+                             band("btColumnFooter", 200, 20), memo(40, 201, 150, 18, "piede")},
+                            R"("colCount": )" + std::to_string(columns)));
+    ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+    expectEveryCustomerOnce(p);
+    const auto pages = p.Texts();
+    ASSERT_GT(pages.size(), 1u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      // Every column of a full page ends with its footer; the last page's used columns too.
+      if (i + 1 < pages.size()) EXPECT_EQ(countOf(pages[i], "piede"), columns) << "page " << i + 1;
+      else EXPECT_GE(countOf(pages[i], "piede"), 1);
+      for (const test::PrintedText& t : pages[i]) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;  // above the bottom margin
+    }
+  }
+}
+
+TEST_F(LayoutFaults, ASubreportBandTallerThanTheHostPagePrintsOnceAndTheRunEnds) {
+  auto data = test::loadShop("tallsub", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  const std::string json = R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" } ],
+    "pages": [ { "paperSize": 9, "objects": [ )" +
+                           band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
+                           memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 100, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "paperSize": 9, "objects": [ )" +
+                           band("btMasterData", 20, 1200, R"("auxText": "Ordini")") + ", " +
+                           memo(40, 21, 100, 18, "alto") + " ] } ] }";
+  Prepared p(json);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  int tall = 0;
+  for (const auto& page : p.Texts()) tall += countOf(page, "alto");
+  EXPECT_EQ(tall, 3);  // once per order
+  EXPECT_LE(p.Texts().size(), 6u);
+}
+
+TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
+  auto data = test::loadShop("innerfirst", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  const std::string json = R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" } ],
+    "pages": [ { "objects": [ )" + band("btMasterData", 100, 20, R"("auxText": "Ordini")") + ", " +
+                           memo(40, 101, 100, 18, "[importo]") + R"( ] },
+      { "objects": [ )" + band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
+                           memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 100, "top": 120, "width": 300, "height": 18, "subPage": 0 } ] } ] })";
+  Prepared p(json);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|20|Verdi|30"}));
+}
+
+TEST_F(LayoutFaults, PagesAddedWithNothingOnThemStopTheRunWithAnErrorNamingTheBand) {
+  auto data = test::loadShop("runaway");
+  Prepared p(shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti")"), memo(40, 101, 150, 18, "[nome]")}),
+             false);
+  // A layout that asks for page after page without printing: the guard ends it.
+  ReportRun run(*p.Report);
+  engine().PreparingReport = p.Report.get();
+  engine().CurReport = p.Report.get();
+  TbvPage& page = p.Report->Pages.Pages(0);
+  SetUpPage(page);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  p.Report->EMFPages.AddPage(page);
+  for (int i = 0; i < 50 && !engine().ErrorFlag; ++i) NewPage(page, page.Bands[btMasterData]);
+  ASSERT_TRUE(engine().ErrorFlag);
+  EXPECT_LT(p.Report->EMFPages.Count(), 10);
+  EXPECT_NE(engine().ErrorText.find("Banda: Dati principali"), std::string::npos) << engine().ErrorText;
+  EXPECT_NE(engine().ErrorText.find("Pagina: 1"), std::string::npos) << engine().ErrorText;
+  EXPECT_TRUE(run.Terminated);
+  RestorePage(page);
+}
+
+/// A title band whose subreport shows page 2: groups by city over the customers.
+std::string groupedSubreport(const std::string& masterExtra) {
+  return R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Altri", "kind": "database", "dataSet": "Altri.Clienti" } ],
+    "pages": [ { "objects": [ )" +
+         band("btMasterData", 60, 60, R"("auxText": "Altri")") + ", " + memo(40, 61, 100, 18, "H [nome]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 80, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "objects": [ )" +
+         band("btGroupHeader", 70, 20, R"("auxText": "[citta]")") + ", " + memo(40, 71, 200, 18, "GH [citta]") + ", " +
+         band("btMasterData", 130, 20, R"("auxText": "Clienti")" + masterExtra) + ", " +
+         memo(40, 131, 300, 18, "[nome] [LINE#]") + ", " + band("btGroupFooter", 190, 20) + ", " +
+         memo(40, 191, 200, 18, "GF [nome] [SUM([id])] [COUNT()]") + " ] } ] }";
+}
+
+TEST_F(LayoutFaults, GroupsInASubreportReplayWithTheirOwnRecordsAndRestartTheirSums) {
+  auto data = test::loadShop("subgroups");
+  auto host = test::loadShop("subgroups-host", test::kShopScript, "SELECT * FROM clienti WHERE id = 1", "Altri");
+  Prepared p(groupedSubreport(""));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"H Rossi|GH Milano|Rossi 1|Bianchi 2|GF Bianchi 3 2|GH Roma|Verdi 1|"
+                                                 "Neri 2|GF Neri 7 2"}));
+}
+
+TEST_F(LayoutFaults, ASubreportWithGroupsAndCompleteListEndsEachTimeItsHostBandPrints) {
+  auto data = test::loadShop("subfill");
+  auto host = test::loadShop("subfill-host", test::kShopScript, "SELECT * FROM clienti WHERE id <= 2", "Altri");
+  Prepared p(groupedSubreport(R"(, "flags": 16)"));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  int hosts = 0;
+  for (const auto& page : p.Texts()) hosts += countOf(page, "H Rossi") + countOf(page, "H Bianchi");
+  EXPECT_EQ(hosts, 2);
+}
+
+TEST_F(LayoutFaults, AStretchedBandTallerThanThePageGoesOnOverTheNextPagesByWholeLines) {
+  auto data = test::loadShop("tallband", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  std::string lines;
+  for (int i = 1; i <= 150; ++i) lines += std::string(lines.empty() ? "" : "\", \"") + "riga " + std::to_string(i);
+  Prepared p(shopTemplate({band("btMasterData", 100, 60, R"("auxText": "Clienti", "flags": 1)"),
+                           memo(40, 101, 200, 18, lines, R"("flags": 3)")}));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  int next = 1;
+  const auto pages = p.Texts();
+  for (const auto& page : pages)
+    for (const test::PrintedText& t : page) {
+      EXPECT_EQ(t.Text, "riga " + std::to_string(next++));
+      EXPECT_LT(t.Y, kA4Height - 57) << t.Text;  // above the bottom margin
+    }
+  EXPECT_EQ(next, 151);
+  EXPECT_EQ(pages.size(), 3u);
+}
+
+TEST_F(LayoutFaults, ABandOfFixedHeightTallerThanTheSheetIsCutAtTheBottomMarginAndSaysSo) {
+  auto data = test::loadShop("cutband", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  Prepared p(shopTemplate({band("btMasterData", 40, 1300, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "in alto"),
+                           memo(40, 1250, 200, 18, "in fondo")}));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  ASSERT_EQ(p.Result.Warnings.size(), 1u);
+  EXPECT_NE(p.Result.Warnings[0].find("Dati principali"), std::string::npos) << p.Result.Warnings[0];
+}
+
+}  // namespace
+}  // namespace bevaro
