@@ -498,7 +498,7 @@ void BuildPage(TbvPage& page) {
     page.CurBottomY = run.AppendToPrevPage && run.FooterPending ? run.SavedBottomY : BottomY(page);
     if (!run.AppendToPrevPage) {
       pages.AddPage(page);
-      page.CurY = TopY(page);
+      page.CurY = page.ColumnStartY = TopY(page);
       OutputBand(page, page.Bands[btOverlay]);
       OutputBand(page, page.Bands[btNone]);
     } else {
