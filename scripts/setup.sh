@@ -14,6 +14,7 @@ packages=(
   xvfb xauth poppler-utils
   cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev
   libcairo2-dev time linux-perf
+  libutf8proc-dev libunibreak-dev fonts-noto-cjk fonts-noto-core
 )
 
 missing=()

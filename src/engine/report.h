@@ -153,6 +153,7 @@ class TbvReport : public Component {
 
  private:
   void readTemplate(Stream& s);
+  void writeTemplate(Stream& s, int version);
   void readDataSources(Stream& s, int version);
   void readTemplateBody(Stream& s, int version);
   void recoverFromDamage();

@@ -16,12 +16,12 @@ std::string quoted(std::string_view text, std::string_view rest) {
 
 }  // namespace
 
-std::string notANumber(std::string_view text) { return quoted(text, "non \xE8 un valore numerico valido"); }
-std::string notAnInteger(std::string_view text) { return quoted(text, "non \xE8 un valore intero valido"); }
-std::string notADate(std::string_view text) { return quoted(text, "non \xE8 una data valida"); }
-std::string notATime(std::string_view text) { return quoted(text, "non \xE8 un orario valido"); }
-std::string notADateTime(std::string_view text) { return quoted(text, "non \xE8 una data e ora valida"); }
-std::string notABoolean(std::string_view text) { return quoted(text, "non \xE8 un valore logico valido"); }
+std::string notANumber(std::string_view text) { return quoted(text, "non è un valore numerico valido"); }
+std::string notAnInteger(std::string_view text) { return quoted(text, "non è un valore intero valido"); }
+std::string notADate(std::string_view text) { return quoted(text, "non è una data valida"); }
+std::string notATime(std::string_view text) { return quoted(text, "non è un orario valido"); }
+std::string notADateTime(std::string_view text) { return quoted(text, "non è una data e ora valida"); }
+std::string notABoolean(std::string_view text) { return quoted(text, "non è un valore logico valido"); }
 
 std::string invalidDate(int year, int month, int day) {
   return "Data inesistente: giorno " + std::to_string(day) + ", mese " + std::to_string(month) +
