@@ -15,6 +15,7 @@ packages=(
   cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev
   libcairo2-dev time linux-perf
   python3-jsonschema libxlsxwriter-dev python3-openpyxl python3-pypdf
+  libutf8proc-dev libunibreak-dev fonts-noto-cjk fonts-noto-core
 )
 
 missing=()

@@ -29,8 +29,8 @@ struct EvalOptions {
   bool Typed = false;
   bool HasFormat = false;
   std::int32_t FormatCode = 0;
-  std::string Pattern;                   // CP1252
-  std::vector<std::string> Expressions;  // CP1252
+  std::string Pattern;                   // UTF-8
+  std::vector<std::string> Expressions;  // UTF-8
 };
 
 // Decimal, or hexadecimal after "0x", as format codes are usually written.

@@ -22,7 +22,7 @@ namespace {
 struct Check {
   std::string Name;
   std::function<std::string()> Run;
-  std::string Expected;  // CP1252
+  std::string Expected;  // UTF-8
 };
 
 std::string typed(const Variant& v) {
@@ -48,12 +48,12 @@ std::vector<Check> checks() {
       {"FormatFloat #,##0.00 -1234.5", [] { return FormatFloat("#,##0.00", -1234.5); }, "-1.234,50"},
       {"FormatFloat 0.00E+00 1234.5", [] { return FormatFloat("0.00E+00", 1234.5); }, "1,23E+03"},
       {"FormatDateTime d mmmm yyyy", [] { return FormatDateTime("d mmmm yyyy", sampleDate()); }, "5 novembre 1998"},
-      {"FormatDateTime dddd", [] { return FormatDateTime("dddd", sampleDate()); }, "gioved\xEC"},
+      {"FormatDateTime dddd", [] { return FormatDateTime("dddd", sampleDate()); }, "giovedì"},
       {"FormatDateTime c", [] { return FormatDateTime("c", sampleDate()); }, "05/11/1998 02:43:35"},
       {"FormatDateTime h:nn am/pm", [] { return FormatDateTime("h:nn am/pm", sampleDate()); }, "2:43 am"},
-      {"currency form -1234.5", [] { return formatMoney(Currency{-12345000}); }, "\x80 -1.234,50"},
+      {"currency form -1234.5", [] { return formatMoney(Currency{-12345000}); }, "€ -1.234,50"},
       {"StrToFloat 1234,5", [] { return FloatToStr(StrToFloat("1234,5")); }, "1234,5"},
-      {"StrToFloat abc", [] { return FloatToStr(StrToFloat("abc")); }, "errore: 'abc' non \xE8 un valore numerico valido"},
+      {"StrToFloat abc", [] { return FloatToStr(StrToFloat("abc")); }, "errore: 'abc' non è un valore numerico valido"},
       {"StrToDate 05/11/98", [] { return FormatDateTime("dd/mm/yyyy", StrToDate("05/11/98")); }, "05/11/1998"},
       {"StrToTime 2:43 PM", [] { return FormatDateTime("hh:nn:ss", StrToTime("2:43 PM")); }, "14:43:00"},
       {"7 / 2", [] { return apply(VarOp::Div, 7, 2); }, "Real 3,5"},

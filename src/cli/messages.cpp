@@ -9,7 +9,7 @@ std::string optionNeedsValue(std::string_view option) { return fromUtf8(option) 
 std::string unknownOption(std::string_view option) { return "opzione sconosciuta: " + fromUtf8(option); }
 
 std::string optionGivenTwice(std::string_view option) {
-  return fromUtf8(option) + " si pu\xF2 dare una volta sola";
+  return fromUtf8(option) + " si può dare una volta sola";
 }
 
 std::string tooManyFiles(std::string_view extra) { return "un solo file da leggere, non anche " + fromUtf8(extra); }
@@ -56,13 +56,13 @@ std::string pageBeyondEnd(int page, int pageCount, std::string_view holder) {
 std::string inFile(std::string_view path, std::string_view message) { return fromUtf8(path) + ": " + std::string(message); }
 
 std::string templateNotLoaded(std::string_view path) {
-  return fromUtf8(path) + ": il modello non \xE8 stato caricato";
+  return fromUtf8(path) + ": il modello non è stato caricato";
 }
 
 std::string outOfMemory() { return "Memoria insufficiente per completare il lavoro"; }
 
 std::string interrupted() { return "Interrotto: nessun file scritto."; }
 
-std::string internalError() { return "Errore interno del programma: il lavoro non \xE8 stato completato"; }
+std::string internalError() { return "Errore interno del programma: il lavoro non è stato completato"; }
 
 }  // namespace bevaro::cli::msg

@@ -1,5 +1,5 @@
 #pragma once
-// The texts of the command line (Italian, CP1252), kept in one place: the same
+// The texts of the command line (Italian, UTF-8), kept in one place: the same
 // mistake gets the same words in every command. Arguments and file names come
 // in as UTF-8, as the terminal gave them.
 

@@ -45,7 +45,7 @@ std::string text(const Json& value, const std::string& where) {
 
 std::string name(const Json& object, const std::string& where) {
   std::string n = text(member(object, "name", where), at(where, "name"));
-  if (!isValidIdent(n)) throw Fault{at(where, "name") + ": \"" + n + "\" non \xE8 un nome valido"};
+  if (!isValidIdent(n)) throw Fault{at(where, "name") + ": \"" + n + "\" non è un nome valido"};
   return n;
 }
 
@@ -153,7 +153,7 @@ ModuleDescription moduleOf(const Json& j, const std::string& where) {
   for (std::size_t i = 0; i < dataSets.size(); ++i) {
     const std::string place = at(at(where, "datasets"), i);
     DataSetDescription d = dataSetOf(dataSets[i], place);
-    if (findDataSet(m, d.Name)) throw Fault{place + ": il nome " + d.Name + " \xE8 gi\xE0 usato"};
+    if (findDataSet(m, d.Name)) throw Fault{place + ": il nome " + d.Name + " è già usato"};
     m.DataSets.push_back(std::move(d));
   }
   checkMasters(m);
@@ -178,7 +178,7 @@ DataDescription parseDataDescription(std::string_view json, std::string_view sou
       const std::string where = at(std::string("modules"), i);
       ModuleDescription m = moduleOf(modules[i], where);
       for (const auto& other : out.Modules)
-        if (sameText(other.Name, m.Name)) throw Fault{where + ": il nome " + m.Name + " \xE8 gi\xE0 usato"};
+        if (sameText(other.Name, m.Name)) throw Fault{where + ": il nome " + m.Name + " è già usato"};
       out.Modules.push_back(std::move(m));
     }
   } catch (const Fault& fault) {

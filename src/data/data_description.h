@@ -15,14 +15,14 @@
 namespace bevaro {
 
 struct DataSetDescription {
-  std::string Name, Sql, Master;                          // CP1252; Master empty: none
+  std::string Name, Sql, Master;                          // UTF-8; Master empty: none
   std::vector<std::pair<std::string, Variant>> Params;    // fixed parameter values
   std::vector<std::pair<std::string, FieldType>> Types;   // declared column types
   bool Active = false;                                    // opened at load
 };
 
 struct ModuleDescription {
-  std::string Name;  // CP1252
+  std::string Name;  // UTF-8
   bool Form = false;
   // One of the two: a SQLite file as the description names it (UTF-8), or a
   // PostgreSQL connection string (UTF-8).

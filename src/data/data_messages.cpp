@@ -19,7 +19,7 @@ std::string noSuchRecord(std::string_view dataSet, int recNo) {
 }
 
 std::string cannotOpenDatabase(std::string_view database, std::string_view reason) {
-  return cat({"Non \xE8 possibile aprire il database ", database, ": ", reason});
+  return cat({"Non è possibile aprire il database ", database, ": ", reason});
 }
 
 std::string sqlError(std::string_view dataSet, std::string_view reason) {
@@ -35,7 +35,7 @@ std::string serverNotAnswering(double seconds) {
 }
 
 std::string onlyQueries(std::string_view dataSet) {
-  return cat({"Il dataset ", dataSet, " pu\xF2 solo leggere i dati: l'istruzione SQL modificherebbe il database"});
+  return cat({"Il dataset ", dataSet, " può solo leggere i dati: l'istruzione SQL modificherebbe il database"});
 }
 
 std::string oneStatementOnly(std::string_view dataSet) {
@@ -56,11 +56,11 @@ std::string masterNotFound(std::string_view dataSet, std::string_view master) {
 }
 
 std::string masterLoop(std::string_view dataSet) {
-  return cat({"Il dataset ", dataSet, " \xE8 master di se stesso attraverso i suoi master"});
+  return cat({"Il dataset ", dataSet, " è master di se stesso attraverso i suoi master"});
 }
 
 std::string dataSetIsOpen(std::string_view dataSet) {
-  return cat({"Il dataset ", dataSet, " \xE8 aperto: chiuderlo prima di cambiarne le colonne o i record"});
+  return cat({"Il dataset ", dataSet, " è aperto: chiuderlo prima di cambiarne le colonne o i record"});
 }
 
 }  // namespace bevaro::msg

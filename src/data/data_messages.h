@@ -1,5 +1,5 @@
 #pragma once
-// The user texts of the data layer (Italian, CP1252), kept in one place.
+// The user texts of the data layer (Italian, UTF-8), kept in one place.
 
 #include <string>
 #include <string_view>

@@ -29,7 +29,7 @@ struct RenderCache {
 Bitmap render(const std::string& data, int width, int height) {
   PdfFirstPage first = openFirstPage(data);
   const double pageWidth = first.Width, pageHeight = first.Height;
-  if (pageWidth <= 0 || pageHeight <= 0) throw DocumentError("Il documento non \xE8 un PDF leggibile");
+  if (pageWidth <= 0 || pageHeight <= 0) throw DocumentError("Il documento non è un PDF leggibile");
 
   poppler::page_renderer renderer;
   renderer.set_render_hint(poppler::page_renderer::antialiasing);
@@ -39,7 +39,7 @@ Bitmap render(const std::string& data, int width, int height) {
   // Resolutions in dots per inch of the page's points that give the wanted size.
   poppler::image image = renderer.render_page(first.Page.get(), 72.0 * width / pageWidth, 72.0 * height / pageHeight, 0,
                                               0, width, height);
-  if (!image.is_valid()) throw DocumentError("Il documento non \xE8 un PDF leggibile");
+  if (!image.is_valid()) throw DocumentError("Il documento non è un PDF leggibile");
 
   Bitmap out(width, height);
   const int rows = std::min(height, image.height()), columns = std::min(width, image.width());

@@ -14,7 +14,7 @@ namespace {
 // Damaged documents are reported by our own error; poppler's chatter is not wanted.
 void quietPoppler(const std::string&, void*) {}
 
-[[noreturn]] void unreadable() { throw DocumentError("Il documento non \xE8 un PDF leggibile"); }
+[[noreturn]] void unreadable() { throw DocumentError("Il documento non è un PDF leggibile"); }
 
 }  // namespace
 

@@ -25,8 +25,10 @@ class TbvView;
 constexpr int kDesignOutput = 0;
 constexpr int kPrintOutput = 1;
 
-/// The version the template writer produces.
+/// The version the template writer produces when every text fits CP1252.
 constexpr int kCurrentTemplateVersion = 29;
+/// The same layout with UTF-8 texts, written when a text needs it.
+constexpr int kUtf8TemplateVersion = 30;
 
 struct EngineContext {
   /// The report objects belong to: set when a report is created, reads a template or is prepared.

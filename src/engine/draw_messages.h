@@ -1,6 +1,6 @@
 #pragma once
 // The Italian texts of object drawing and text expansion, in one place.
-// CP1252 like every text inside the system.
+// UTF-8 like every text inside the system.
 
 #include <string>
 #include <string_view>

@@ -1,15 +1,20 @@
 #include "engine/memo_layout.h"
 
+#include <linebreak.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/memo_view.h"
 #include "engine/report.h"
 #include "graphics/canvas.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
@@ -35,6 +40,31 @@ class RotatedFontScope {
   Font m_saved;
 };
 
+/// Where the Unicode line-breaking rules allow a line to end inside a text,
+/// found once the text needs it.
+class UnicodeBreaks {
+ public:
+  explicit UnicodeBreaks(std::string_view text) : m_text(text) {}
+
+  /// The last offset in (start, limit] before which a line may begin; limit
+  /// itself when there is none.
+  std::size_t LastBefore(std::size_t start, std::size_t limit) {
+    if (m_breaks.empty()) {
+      static std::once_flag ready;
+      std::call_once(ready, init_linebreak);
+      m_breaks.resize(m_text.size());
+      set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(m_text.data()), m_text.size(), "", m_breaks.data());
+    }
+    for (std::size_t k = limit; k > start; --k)
+      if (m_breaks[k - 1] == LINEBREAK_ALLOWBREAK) return k;
+    return limit;
+  }
+
+ private:
+  std::string_view m_text;
+  std::vector<char> m_breaks;  // per byte: may a line end after the character ending here
+};
+
 /// Collects laid-out lines and keeps the running position of the next one.
 class LineCollector {
  public:
@@ -49,21 +79,28 @@ class LineCollector {
   /// Breaks s after break characters so that each piece stays narrower than the
   /// maximum width; a piece exactly that wide already counts as too wide, while
   /// a whole line exactly that wide stays as it is. A run without break
-  /// characters that is too wide is broken before the character that no longer
-  /// fits and continues on the following lines, so no text is lost.
+  /// characters that is too wide is broken where the Unicode line-breaking rules
+  /// allow (between the characters of Chinese or Japanese text), else before the
+  /// character that no longer fits, and continues on the following lines, so no
+  /// text is lost. Lines are only ever cut between characters.
   void WrapLine(std::string_view s) {
-    if (s.size() < 2 || m_canvas.TextWidth(s) <= m_maxWidth) {
+    std::size_t second = 0;
+    if (!s.empty()) nextChar(s, second);
+    if (second >= s.size() || m_canvas.TextWidth(s) <= m_maxWidth) {
       AddLine(s);
       return;
     }
+    UnicodeBreaks breaks(s);
     std::size_t start = 0, last = 0;  // last: the last break character seen
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (m_canvas.TextWidth(s.substr(start, i - start + 1)) >= m_maxWidth) {
+    for (std::size_t i = 0, next = 0; i < s.size(); i = next) {
+      nextChar(s, next);
+      if (m_canvas.TextWidth(s.substr(start, next - start)) >= m_maxWidth) {
         if (last == start) {
-          // No break character since start: the line ends before character i,
-          // unless that character stands alone on it or is itself a break
-          // character, which stays at the end of the line it closes.
-          std::size_t end = i > start && !isBreakChar(s[i]) ? i : i + 1;
+          // No break character since start: the line ends where the rules
+          // allow, or before character i, unless that character stands alone
+          // on it or is itself a break character, which stays at the end of
+          // the line it closes.
+          std::size_t end = i > start && !isBreakChar(s[i]) ? breaks.LastBefore(start, i) : next;
           AddLine(s.substr(start, end - start));
           start = last = end;
         } else {

@@ -28,7 +28,7 @@ struct PageMetrics {
 /// One entry of the paper table; sizes in tenths of a millimetre.
 struct PaperFormat {
   int Code;
-  const char* Name;  // CP1252
+  const char* Name;  // UTF-8
   int Width, Height;
 };
 
@@ -55,7 +55,7 @@ class PrinterDevice {
   /// Where the printable area starts on the paper, in printer pixels.
   virtual Point PhysicalOffset() const = 0;
 
-  /// Starts a print job under title (CP1252).
+  /// Starts a print job under title (UTF-8).
   virtual void BeginDoc(const std::string& title) = 0;
   /// The next page drawn goes on a new sheet.
   virtual void NewPage() = 0;

@@ -152,6 +152,7 @@ class TbvReport : public Component {
  private:
   friend class ReportRun;  // a run drives the progress dialog and the name handler
   void readTemplate(Stream& s);
+  void writeTemplate(Stream& s, int version);
   void readDataSources(Stream& s, int version);
   void readTemplateBody(Stream& s, int version);
   void recoverFromDamage();

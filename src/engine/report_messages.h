@@ -1,5 +1,5 @@
 #pragma once
-// The Italian texts of the report model, in one place. CP1252 like every text
+// The Italian texts of the report model, in one place. UTF-8 like every text
 // inside the system.
 
 #include <string>
@@ -11,19 +11,19 @@ inline const std::string captionError = "Errore";
 inline const std::string captionWarning = "Attenzione";
 
 inline std::string folderNotAllowed(std::string_view report, std::string_view reportDir) {
-  return "Si \xE8 tentato di caricare il report \"" + std::string(report) +
+  return "Si è tentato di caricare il report \"" + std::string(report) +
          "\" da una cartella non valida.\r\nE' possibile caricare il report solo dalla cartella:  \"" +
          std::string(reportDir) + "\"";
 }
 
 inline std::string templateFileMissing(std::string_view report, std::string_view fileName) {
-  return "Si \xE8 tentato di caricare da disco il report '" + std::string(report) + "'. \r\nMa il file '" +
-         std::string(fileName) + "' \xE8 inesistente";
+  return "Si è tentato di caricare da disco il report '" + std::string(report) + "'. \r\nMa il file '" +
+         std::string(fileName) + "' è inesistente";
 }
 
 inline const std::string templateLoadFailed =
-    "Non \xE8 stato possibile terminare la fase di caricamento del report.\n\r"
-    "Probabilmente il report \xE8 corrotto, o contiene componenti non inseriti all'interno del progetto.";
+    "Non è stato possibile terminare la fase di caricamento del report.\n\r"
+    "Probabilmente il report è corrotto, o contiene componenti non inseriti all'interno del progetto.";
 
 inline std::string badTemplateSource(std::string_view reason) {
   return "Sorgente JSON del modello non valida: " + std::string(reason);
@@ -34,18 +34,18 @@ inline std::string badTemplateValue(std::string_view path, std::string_view reas
 }
 
 inline std::string datasetNotFound(std::string_view name) {
-  return "Non \xE8 stato trovato il bvDataset: " + std::string(name);
+  return "Non è stato trovato il bvDataset: " + std::string(name);
 }
 
 inline std::string addInNotFound(std::string_view className) {
   return "Oggetto non trovato : " + std::string(className) +
-         ".\n\rUn componente avanzato presente nel report, \n\rnon \xE8 stato inserito nel programma che ne fa uso.";
+         ".\n\rUn componente avanzato presente nel report, \n\rnon è stato inserito nel programma che ne fa uso.";
 }
 
 // The page index of an object record is one byte.
 inline std::string objectsBeyondPageLimit(int page) {
   return "Impossibile salvare il report: la pagina " + std::to_string(page) +
-         " contiene oggetti, ma un modello pu\xF2 contenere oggetti solo nelle prime 256 pagine.";
+         " contiene oggetti, ma un modello può contenere oggetti solo nelle prime 256 pagine.";
 }
 
 inline std::string tooManyAddIns(std::string_view className) {
@@ -67,7 +67,7 @@ inline std::string listIndexOutOfBounds(int index) {
 }
 
 inline const std::string preparingCaption = "Report in preparazione";
-inline const std::string firstPassPrefix = "Esecuzione 1\xB0 passo:";
+inline const std::string firstPassPrefix = "Esecuzione 1° passo:";
 inline const std::string buildingPrefix = "Pagina in costruzione:";
 inline const std::string previewCaption = "Anteprima";
 inline const std::string printingPrefix = "Pagina in stampa:";
@@ -90,7 +90,7 @@ inline std::string unknownPrinter(std::string_view name) {
 }
 
 inline std::string printerGone(std::string_view name) {
-  return "Stampa non riuscita: la stampante \"" + std::string(name) + "\" non esiste pi\xF9.";
+  return "Stampa non riuscita: la stampante \"" + std::string(name) + "\" non esiste più.";
 }
 
 inline std::string printRefused(std::string_view name, std::string_view reason) {
@@ -107,7 +107,7 @@ inline std::string runawayPreparation(int pages) {
 /// A band taller than the sheet that cannot be split, cut at the bottom margin.
 inline std::string bandClipped(std::string_view band, int templatePage) {
   return "La banda \"" + std::string(band) + "\" (pagina " + std::to_string(templatePage) +
-         ") non entra nel foglio ed \xE8 stata tagliata al margine inferiore";
+         ") non entra nel foglio ed è stata tagliata al margine inferiore";
 }
 
 }  // namespace bevaro::msg

@@ -29,6 +29,9 @@ enum RecordTag : std::uint8_t { tagPage = 255, tagValues = 254 };
 
 void warn(const std::string& text) { uiServices().MessageBox(text, msg::captionWarning, MessageIcon::Warning); }
 
+// Templates store their texts as CP1252 before version 30 and as UTF-8 from it.
+StoredText storedTexts(int version) { return version < kUtf8TemplateVersion ? StoredText::Cp1252 : StoredText::Utf8; }
+
 }  // namespace
 
 std::string datasetReference(const TbvDBDataSet& ds) {
@@ -59,6 +62,7 @@ void TbvReport::readTemplate(Stream& s) {
       s.Seek(engine().TemplateOrigin);
     }
     engine().TemplateVersion = version;
+    StoredTextScope texts(s, storedTexts(version));
     Pages.Clear();
     if (version >= kFirstDataSourceVersion) readDataSources(s, version);
     readTemplateBody(s, version);
@@ -174,9 +178,23 @@ void TbvReport::checkDataBands() {
 void TbvReport::SaveToStream(Stream& s) {
   for (int p = kAddressablePages; p < Pages.Count(); ++p)
     if (!Pages.Pages(p).Objects.empty()) throw Error(msg::objectsBeyondPageLimit(p + 1));
-  engine().TemplateVersion = kCurrentTemplateVersion;
+  // Version 29, byte for byte as always, unless a text needs more than CP1252:
+  // then version 30, the same layout with UTF-8 texts.
+  MemoryStream out;
+  out.Texts = storedTexts(kCurrentTemplateVersion);
+  writeTemplate(out, kCurrentTemplateVersion);
+  if (out.TextBeyondCp1252) {
+    out.Clear();
+    out.Texts = storedTexts(kUtf8TemplateVersion);
+    writeTemplate(out, kUtf8TemplateVersion);
+  }
+  s.WriteBytes(out.Bytes());
+}
+
+void TbvReport::writeTemplate(Stream& s, int version) {
+  engine().TemplateVersion = version;
   engine().TemplateOrigin = s.Position();
-  s.WriteU8(kCurrentTemplateVersion);
+  s.WriteU8(static_cast<std::uint8_t>(version));
 
   s.WriteI32(Datasets.Count());
   for (const auto& entry : Datasets) {

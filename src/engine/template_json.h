@@ -1,6 +1,6 @@
 #pragma once
 // The template as JSON text: every stored field of the report, readable and
-// writable by people and tools. Texts are UTF-8 in the JSON and CP1252 inside;
+// writable by people and tools. Texts are UTF-8 in the JSON and inside;
 // pictures and embedded documents are base64. Fields left out of a source take
 // the values a new object has.
 

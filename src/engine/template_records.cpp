@@ -142,7 +142,7 @@ void formatFromJson(TbvView& v, const json& value, const JsonFields& object) {
         pattern = p;
       }
   if (pattern) {
-    if (object.find("auxText")) object.place().at("auxText").fail("il formato contiene gi\xE0 il modello");
+    if (object.find("auxText")) object.place().at("auxText").fail("il formato contiene già il modello");
     v.AuxText = AsText::load<std::string>(*pattern, at.at(kFormatKinds[f.Kind]));
   } else {
     const json* kind = fields.find("kind");

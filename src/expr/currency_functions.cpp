@@ -7,7 +7,7 @@ namespace bevaro {
 namespace {
 
 // The euro sign of the code page and a blank.
-constexpr std::string_view kEuroPrefix = "\x80 ";
+constexpr std::string_view kEuroPrefix = "€ ";
 
 // Negative amounts always show as symbol, blank, minus and amount, whatever
 // the locale's own negative layout.

@@ -1,5 +1,5 @@
 #pragma once
-// The Italian texts of the expression language, in one place. They are CP1252
+// The Italian texts of the expression language, in one place. They are UTF-8
 // like every text inside the system.
 
 #include <string>
@@ -36,7 +36,7 @@ inline std::string invalidParameterFormat(std::string_view function) {
 }
 
 inline std::string statisticInDisabledBand(std::string_view function) {
-  return "Non \xE8 possibile inserire in una banda non abilitata la funzione statistica : " +
+  return "Non è possibile inserire in una banda non abilitata la funzione statistica : " +
          std::string(function);
 }
 

@@ -29,7 +29,7 @@ const std::array<std::string_view, 43> FunctionCatalogue = {
     "STR=Stringa |STR(<X>) |Restituisce una stringa convertita dal numero <X>",
     "COPY=Stringa |COPY(<X>,<Y>,<Z>) |Restituisce una sotto-stringa copiata dalla stringa <X> a "
     "partire dalla posizione <Y> per <Z> caratteri",
-    "IF=Logiche |IF(<X>,<Y>,<Z>) |Restituisce <Y> se l'espressione <X> \xE8"
+    "IF=Logiche |IF(<X>,<Y>,<Z>) |Restituisce <Y> se l'espressione <X> è"
     " verificata altrimenti restituisce <Z>",
     "TRUNC=Matematiche |TRUNC(<X>) |Restituisce il numero intero corrispondente al troncamento "
     "di <X>",

@@ -101,16 +101,18 @@ std::string fillString(int count, const std::string& s) {
   return out;
 }
 
+// Positions and lengths count characters (code points), not bytes.
 std::string copyText(const std::string& s, int index, int count) {
   if (index < 1) index = 1;
-  if (count < 0 || static_cast<std::size_t>(index) > s.size()) return {};
-  return s.substr(index - 1, count);
+  const std::size_t from = charOffset(s, static_cast<std::size_t>(index) - 1);
+  if (count < 0 || from == s.size()) return {};
+  return s.substr(from, charOffset(std::string_view(s).substr(from), static_cast<std::size_t>(count)));
 }
 
 int position(const std::string& sub, const std::string& s) {
   if (sub.empty()) return 0;
   const std::size_t at = s.find(sub);
-  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  return at == std::string::npos ? 0 : static_cast<int>(charCount(std::string_view(s).substr(0, at))) + 1;
 }
 
 Variant ifFunction(const Arguments& a) {
@@ -193,7 +195,7 @@ constexpr std::array<Function, 42> kFunctions = {{
      }},
     {"POS", 2, 2, [](const Arguments& a) { return Variant(position(a.text(0), a.text(1))); }},
     {"LENGTH", 1, 1,
-     [](const Arguments& a) { return Variant(static_cast<int>(a.text(0).size())); }},
+     [](const Arguments& a) { return Variant(static_cast<int>(charCount(a.text(0)))); }},
     {"ROUND", 1, 1, [](const Arguments& a) { return integerValue(roundHalfEven(a.real(0))); }},
     {"TRUNC", 1, 1, [](const Arguments& a) { return integerValue(std::trunc(a.real(0))); }},
     {"POWER", 2, 2,

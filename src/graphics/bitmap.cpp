@@ -85,7 +85,7 @@ Bitmap fromDib(std::string_view info, std::string_view bits) {
   if (!rasterSizeAllowed(static_cast<double>(width), static_cast<double>(height)))
     throw ImageError(msg::badBitmap("dimensioni non ammesse"));
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-    throw ImageError(msg::badBitmap("profondit\xE0 di colore " + std::to_string(bitCount)));
+    throw ImageError(msg::badBitmap("profondità di colore " + std::to_string(bitCount)));
   if (compression != 0 && compression != 3)
     throw ImageError(msg::badBitmap("compressione non supportata"));
 
@@ -105,7 +105,7 @@ Bitmap fromDib(std::string_view info, std::string_view bits) {
   BitField red(0x7C00), green(0x03E0), blue(0x001F);
   if (bitCount == 32) red = BitField(0xFF0000), green = BitField(0xFF00), blue = BitField(0xFF);
   if (compression == 3) {
-    if (bitCount != 16 && bitCount != 32) throw ImageError(msg::badBitmap("maschere di bit su profondit\xE0 errata"));
+    if (bitCount != 16 && bitCount != 32) throw ImageError(msg::badBitmap("maschere di bit su profondità errata"));
     const std::uint64_t at = headerSize >= 52 ? 40 : headerSize;
     if (!fits(info, at, 12)) throw ImageError(msg::badBitmap("maschere di bit mancanti"));
     red = BitField(le32(info, at)), green = BitField(le32(info, at + 4)), blue = BitField(le32(info, at + 8));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/font_metrics.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
@@ -67,7 +68,7 @@ std::vector<int> Canvas::CharAdvances(std::string_view text) const {
   const FontMetrics& fm = FontMetrics::of(Font);
   std::vector<int> advances;
   advances.reserve(text.size());
-  for (unsigned char c : text) advances.push_back(fm.CharWidth(c));
+  for (std::size_t i = 0; i < text.size();) advances.push_back(fm.CharWidth(nextChar(text, i)));
   return advances;
 }
 

@@ -109,14 +109,14 @@ class Canvas {
   bevaro::StretchMode StretchMode = smHalftone;
 
   // Text. (x, y) is the top-left corner of the first character cell, or, for a
-  // rotated font, that corner turned with the text. Texts are CP1252.
+  // rotated font, that corner turned with the text. Texts are UTF-8.
 
   /// Writes a text at (x, y) without clipping, advancing by the measured widths.
   void TextOut(int x, int y, std::string_view text);
   /// Writes a text at (x, y) clipped to a rectangle (ETO_CLIPPED).
   void TextRect(const Rect& clip, int x, int y, std::string_view text);
   /// The general form: options of TextOutOption, an optional rectangle and
-  /// optional advances (one per character; empty = measured with Font).
+  /// optional advances (one per character, that is code point; empty = measured with Font).
   virtual void ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                           std::span<const int> advances) = 0;
   /// Writes text into a rectangle with DrawText's alignment and wrapping; with
@@ -130,7 +130,7 @@ class Canvas {
   int TextHeight(std::string_view text) const;
   /// Metrics of Font.
   TextMetrics GetTextMetrics() const;
-  /// The advance of every character of a text in Font.
+  /// The advance of every character (code point) of a text in Font.
   std::vector<int> CharAdvances(std::string_view text) const;
 
   // Shapes. Outlines use Pen, interiors Brush.

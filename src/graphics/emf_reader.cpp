@@ -48,7 +48,7 @@ void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, do
 
 EmfHeader readEmfHeader(std::string_view bytes) {
   if (bytes.size() < 88) throw ImageError(msg::badMetafile("intestazione troncata"));
-  if (le32(bytes, 0) != emf::Header) throw ImageError(msg::badMetafile("il primo record non \xE8 l'intestazione"));
+  if (le32(bytes, 0) != emf::Header) throw ImageError(msg::badMetafile("il primo record non è l'intestazione"));
   if (le32(bytes, 40) != emf::kSignature) throw ImageError(msg::badMetafile("firma errata"));
   const std::uint32_t size = le32(bytes, 4);
   if (size < 88 || size % 4 != 0 || size > bytes.size())
@@ -189,7 +189,7 @@ std::optional<EmfText> emfText(const EmfRecord& r) {
     t.Text.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) t.Text[i] = static_cast<char16_t>(le16(r.Data, stringAt + 2ull * i));
   } else if (count > 0) {
-    t.Text = toUtf16(r.Data.substr(stringAt, count));
+    for (unsigned char c : r.Data.substr(stringAt, count)) t.Text += cp1252ToUnicode(c);
   }
   if (dxAt != 0 && count > 0) {
     const std::uint64_t step = (t.Options & emf::EtoPdy) ? 8 : 4;

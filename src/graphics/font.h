@@ -19,7 +19,7 @@ enum FontStyle : unsigned {
 int mulDiv(int a, int b, int c);
 
 struct Font {
-  std::string Name = "Arial";  // CP1252
+  std::string Name = "Arial";  // UTF-8
   int Height = -13;             // pixels at 96 per inch; see above
   unsigned Style = 0;           // FontStyle bits
   bevaro::Color Color = clBlack;        // also the colour text is drawn in

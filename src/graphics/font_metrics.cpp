@@ -52,6 +52,10 @@ int clampEm(std::int64_t em) { return static_cast<int>(std::clamp<std::int64_t>(
 
 }  // namespace
 
+struct FontMetrics::FaceHolder {
+  FacePtr Face;
+};
+
 FontMatch matchFont(const std::string& family, bool bold, bool italic) {
   static std::map<std::tuple<std::string, bool, bool>, FontMatch> cache;
   static std::mutex mutex;
@@ -61,8 +65,7 @@ FontMatch matchFont(const std::string& family, bool bold, bool italic) {
 
   FcInit();
   FcPattern* pattern = FcPatternCreate();
-  const std::string utf8 = toUtf8(family);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -87,7 +90,46 @@ FontMatch matchFont(const std::string& family, bool bold, bool italic) {
   return m;
 }
 
-FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool italic) {
+std::string fallbackFamily(const std::string& family, bool bold, bool italic, char32_t c) {
+  static std::map<std::tuple<std::string, bool, bool, char32_t>, std::string> cache;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  const auto key = std::make_tuple(upperAscii(family), bold, italic, c);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  FcInit();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, c);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  std::string name;
+  if (found) {
+    FcCharSet* has = nullptr;
+    FcChar8* fam = nullptr;
+    // The best match may still lack the character: then no face has it.
+    if (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c) &&
+        FcPatternGetString(found, FC_FAMILY, 0, &fam) == FcResultMatch)
+      name = reinterpret_cast<const char*>(fam);
+    FcPatternDestroy(found);
+  }
+  FcPatternDestroy(pattern);
+  cache.emplace(key, name);
+  return name;
+}
+
+FontMetrics::~FontMetrics() = default;
+
+FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool italic)
+    : m_height(height), m_bold(bold), m_italic(italic) {
   const FontMatch match = matchFont(name, bold, italic);
   m_file = match.File;
   m_faceIndex = match.FaceIndex;
@@ -116,11 +158,9 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
     m_emHeight = 16;  // GDI's default for a zero height
   FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(m_emHeight));
 
-  for (int c = 0; c < 256; ++c) {
-    const FT_UInt glyph = FT_Get_Char_Index(raw, cp1252ToUnicode(static_cast<unsigned char>(c)));
-    if (FT_Load_Glyph(raw, glyph, FT_LOAD_DEFAULT) == 0)
-      m_advances[c] = roundPixels(raw->glyph->advance.x);
-  }
+  m_face = std::make_unique<FaceHolder>(FaceHolder{std::move(face)});
+  for (char32_t c = 0; c < m_advances.size(); ++c)
+    m_advances[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) || HasOwnGlyph(c) ? OwnAdvance(c) : -1;
 
   const FT_Fixed yScale = raw->size->metrics.y_scale;
   const FT_Fixed xScale = raw->size->metrics.x_scale;
@@ -128,7 +168,50 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   m_metrics.Descent = roundPixels(FT_MulFix(winDescent, yScale));
   m_metrics.Height = m_metrics.Ascent + m_metrics.Descent;
   m_metrics.InternalLeading = std::max(0, m_metrics.Height - m_emHeight);
-  m_metrics.AveCharWidth = os2 ? roundPixels(FT_MulFix(os2->xAvgCharWidth, xScale)) : m_advances['x'];
+  m_metrics.AveCharWidth = os2 ? roundPixels(FT_MulFix(os2->xAvgCharWidth, xScale)) : CharWidth('x');
+}
+
+bool FontMetrics::HasOwnGlyph(char32_t c) const { return m_face && FT_Get_Char_Index(m_face->Face.get(), c) != 0; }
+
+int FontMetrics::OwnAdvance(char32_t c) const {
+  if (!m_face) return m_emHeight / 2;
+  FT_Face face = m_face->Face.get();
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0) return 0;
+  return roundPixels(face->glyph->advance.x);
+}
+
+const FontMetrics::Glyph& FontMetrics::Lookup(char32_t c) const {
+  {
+    std::lock_guard lock(m_lookupMutex);
+    if (auto it = m_more.find(c); it != m_more.end()) return it->second;
+  }
+  Glyph g;
+  bool own;
+  {
+    std::lock_guard lock(m_lookupMutex);
+    own = !m_face || HasOwnGlyph(c);
+    g.Advance = OwnAdvance(c);
+  }
+  if (!own) {
+    // Measured by the metrics of the face that draws it, exactly as a player
+    // that meets the fallback face's name in the metafile measures it.
+    std::string family = fallbackFamily(m_family, m_bold, m_italic, c);
+    if (!family.empty() && !sameText(family, m_family)) {
+      Font f;
+      f.Name = family;
+      f.Height = m_height;
+      f.Style = (m_bold ? unsigned{fsBold} : 0u) | (m_italic ? unsigned{fsItalic} : 0u);
+      const FontMetrics& other = FontMetrics::of(f);
+      std::unique_lock lock(other.m_lookupMutex, std::defer_lock);
+      if (&other != this) lock.lock();
+      if (&other != this && other.HasOwnGlyph(c)) {
+        g.Advance = other.OwnAdvance(c);
+        g.Family = std::move(family);
+      }
+    }
+  }
+  std::lock_guard lock(m_lookupMutex);
+  return m_more.emplace(c, std::move(g)).first->second;  // unordered_map keeps its elements in place
 }
 
 const FontMetrics& FontMetrics::of(const Font& f) {
@@ -148,6 +231,7 @@ const FontMetrics& FontMetrics::of(const Font& f) {
       return *r.Metrics;
 
   using Key = std::tuple<std::string, int, bool, bool>;
+  library();  // made before the cache, so that it outlives the faces the cache keeps open
   static std::map<Key, std::unique_ptr<FontMetrics>> cache;
   static std::mutex mutex;
   std::lock_guard lock(mutex);
@@ -162,7 +246,15 @@ const FontMetrics& FontMetrics::of(const Font& f) {
 
 int FontMetrics::TextWidth(std::string_view text) const {
   int w = 0;
-  for (unsigned char c : text) w += m_advances[c];
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80 && m_advances[b] >= 0) {  // the common case, without decoding
+      w += m_advances[b];
+      ++i;
+    } else {
+      w += CharWidth(nextChar(text, i));
+    }
+  }
   return w;
 }
 
@@ -178,6 +270,10 @@ int FontMetrics::TextWidth(std::string_view text) const {
 // (which Qt's X11 platform opens) while it connects, once per process; the leak
 // checker is told so that our own leaks stay visible, and keeps the list of
 // what it passed over to itself, since commands print only their own messages.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// Cairo 1.16 loses a few bytes while it writes the subset of an OpenType (CFF)
+// face, as the Noto CJK faces are, into a PDF; its frames leave no longer stack.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libcairo.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

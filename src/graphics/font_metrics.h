@@ -5,8 +5,11 @@
 // layout can measure after every character.
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "graphics/canvas.h"
 #include "graphics/font.h"
@@ -20,9 +23,18 @@ class FontMetrics {
   /// fontconfig does not know falls back to its default sans face.
   static const FontMetrics& of(const Font& f);
 
-  /// Sum of the characters' advances (CP1252 text).
+  /// Sum of the characters' advances (UTF-8 text).
   int TextWidth(std::string_view text) const;
-  int CharWidth(unsigned char c) const { return m_advances[c]; }
+  /// The advance of a character, measured with the face that draws it.
+  int CharWidth(char32_t c) const {
+    return c < m_advances.size() && m_advances[c] >= 0 ? m_advances[c] : Lookup(c).Advance;
+  }
+  /// The family of the face that draws c: empty when this font's own face has
+  /// it, else the fallback face fontconfig found for it.
+  const std::string& FallbackFamily(char32_t c) const {
+    static const std::string own;
+    return c < m_advances.size() && m_advances[c] >= 0 ? own : Lookup(c).Family;
+  }
   const TextMetrics& Metrics() const { return m_metrics; }
   /// The em height in pixels, the size a player gives its font engine.
   int EmHeight() const { return m_emHeight; }
@@ -33,9 +45,26 @@ class FontMetrics {
 
   /// Built by of(); public for the cache only.
   FontMetrics(const std::string& name, int height, bool bold, bool italic);
+  ~FontMetrics();
 
  private:
+  struct Glyph {
+    int Advance = 0;
+    std::string Family;  // empty: this font's own face
+  };
+  const Glyph& Lookup(char32_t c) const;
+  /// The advance of c in this font's own face (its missing-glyph box when it has none).
+  int OwnAdvance(char32_t c) const;
+  bool HasOwnGlyph(char32_t c) const;
+
+  // Characters below 256 that the own face has; -1 for the others, found by Lookup.
   std::array<int, 256> m_advances{};
+  int m_height = 0;
+  bool m_bold = false, m_italic = false;
+  struct FaceHolder;
+  std::unique_ptr<FaceHolder> m_face;  // kept open to measure characters beyond the table
+  mutable std::mutex m_lookupMutex;    // guards the face and m_more
+  mutable std::unordered_map<char32_t, Glyph> m_more;
   TextMetrics m_metrics;
   int m_emHeight = 0;
   std::string m_file;
@@ -50,5 +79,8 @@ struct FontMatch {
   std::string Family;
 };
 FontMatch matchFont(const std::string& family, bool bold, bool italic);
+/// The family of a face that has character c, for text in family and style;
+/// empty when no installed face has it.
+std::string fallbackFamily(const std::string& family, bool bold, bool italic, char32_t c);
 
 }  // namespace bevaro

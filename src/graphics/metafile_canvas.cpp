@@ -440,19 +440,60 @@ void MetafileCanvas::Close() {
 void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view text,
                                 std::span<const int> advances) {
   if (!m_rec || (text.empty() && !(options & etoOpaque))) return;
+  const FontMetrics& fm = FontMetrics::of(Font);
+  m_dx.clear();
+  m_wide.clear();
+  // A character the font's face lacks is drawn by a fallback face: each run of
+  // one face becomes a record in that face, so that every reader of the page
+  // draws it as layout measured it.
+  const bevaro::Font chosen = Font;
+  const double angle = Font.Escapement * std::numbers::pi / 1800.0;
+  const std::string* runFamily = nullptr;
+  long long runStart = 0, position = 0;
+  const auto flush = [&] {
+    if (m_wide.empty() && !(options & etoOpaque)) return;
+    const double offset = static_cast<double>(runStart);
+    Font.Name = runFamily && !runFamily->empty() ? *runFamily : chosen.Name;
+    // A fallback face has its own ascent: its cell moves so that the run
+    // stands on the chosen face's baseline and mixed scripts share one line.
+    const double down = fm.Metrics().Ascent - FontMetrics::of(Font).Metrics().Ascent;
+    TextRecord(clampInt(std::round(x + offset * std::cos(angle) + down * std::sin(angle))),
+               clampInt(std::round(y - offset * std::sin(angle) + down * std::cos(angle))), options, rect);
+    options &= ~etoOpaque;  // the background is filled once, by the first run
+    m_dx.clear();
+    m_wide.clear();
+  };
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < text.size(); ++index) {
+    const char32_t c = nextChar(text, i);
+    const std::string& family = fm.FallbackFamily(c);
+    if (runFamily && family != *runFamily) {
+      flush();
+      runStart = position;
+    }
+    runFamily = &family;
+    const int advance = index < advances.size() ? advances[index] : fm.CharWidth(c);
+    position += advance;
+    if (c < 0x10000) {
+      m_wide += static_cast<char16_t>(c);
+      m_dx.push_back(advance);
+    } else {  // a surrogate pair: the advance goes with its first half
+      m_wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      m_wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      m_dx.push_back(advance);
+      m_dx.push_back(0);
+    }
+  }
+  flush();
+  Font.Name = chosen.Name;
+}
+
+void MetafileCanvas::TextRecord(int x, int y, unsigned options, const Rect* rect) {
   m_rec->UseFont(Font);
   m_rec->UseTextColors(Font, Brush);
-
   const FontMetrics& fm = FontMetrics::of(Font);
-  m_dx.resize(text.size());
-  m_wide.resize(text.size());  // every CP1252 character is one UTF-16 code unit
   long long total = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    m_dx[i] = i < advances.size() ? advances[i] : fm.CharWidth(c);
-    m_wide[i] = cp1252ToUnicode(c);
-    total += m_dx[i];
-  }
+  for (std::int32_t a : m_dx) total += a;
 
   // The text box turned with the escapement about the reference point.
   const double angle = Font.Escapement * std::numbers::pi / 1800.0;
@@ -469,7 +510,7 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   if (rect && (options & etoClipped)) box = intersect(box, *rect);
   if (rect && (options & etoOpaque)) box = unite(box, *rect);
 
-  const auto n = static_cast<std::uint32_t>(text.size());
+  const auto n = static_cast<std::uint32_t>(m_wide.size());
   const std::uint32_t stringBytes = (2 * n + 3) / 4 * 4;
   auto& out = m_rec->Out;
   const auto start = m_rec->Begin(emf::ExtTextOutW);

@@ -49,6 +49,9 @@ class MetafileCanvas : public Canvas {
 
  private:
   void Box(std::uint32_t type, int x1, int y1, int x2, int y2);
+  /// One text record of the run held in m_wide and m_dx, in Font, from the
+  /// top-left corner (x, y) of its first cell.
+  void TextRecord(int x, int y, unsigned options, const Rect* rect);
   void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
 
   Metafile* m_target;

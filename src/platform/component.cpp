@@ -49,17 +49,17 @@ Component::~Component() {
 
 void Component::SetName(const std::string& name) {
   if (name == m_name) return;
-  if (!name.empty() && !isValidIdent(name)) throw Error("\"" + name + "\" non \xE8 un nome di componente valido");
+  if (!name.empty() && !isValidIdent(name)) throw Error("\"" + name + "\" non è un nome di componente valido");
   if (m_owner && !name.empty()) {
     Component* other = m_owner->FindComponent(name);
-    if (other && other != this) throw Error("Esiste gi\xE0 un componente di nome " + name);
+    if (other && other != this) throw Error("Esiste già un componente di nome " + name);
   }
   m_name = name;
 }
 
 void Component::insert(std::unique_ptr<Component> child) {
   if (!child->m_name.empty() && FindComponent(child->m_name))
-    throw Error("Esiste gi\xE0 un componente di nome " + child->m_name);
+    throw Error("Esiste già un componente di nome " + child->m_name);
   if (child->m_owner) child->m_owner->RemoveComponent(child.get()).release();
   child->m_owner = this;
   Component* raw = child.get();

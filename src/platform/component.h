@@ -17,7 +17,7 @@ struct PropertyValue {
   enum class Kind { Integer, String, Boolean, Identifier, Binary, Set };
   Kind Type = Kind::Integer;
   std::int64_t Int = 0;
-  std::string Text;                // String (CP1252), Identifier, Binary bytes
+  std::string Text;                // String (UTF-8), Identifier, Binary bytes
   std::vector<std::string> Items;  // Set
 
   static PropertyValue integer(std::int64_t v) { return {Kind::Integer, v, {}, {}}; }

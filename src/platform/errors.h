@@ -1,5 +1,5 @@
 #pragma once
-// The exceptions of the system. Messages are CP1252 text, as every text inside;
+// The exceptions of the system. Messages are UTF-8 text, as every text inside;
 // convert them with toUtf8 before they reach a terminal.
 
 #include <stdexcept>

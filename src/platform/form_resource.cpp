@@ -47,7 +47,7 @@ class Parser {
     for (auto& [component, name, value, lineNo] : m_pending) {
       m_lineNo = lineNo;
       try {
-        if (!component->SetProperty(name, value)) fail("propriet\xE0 sconosciuta " + name);
+        if (!component->SetProperty(name, value)) fail("proprietà sconosciuta " + name);
       } catch (const Error& e) {
         if (std::string(e.what()).rfind("Risorsa del modulo", 0) == 0) throw;
         fail(e.what());
@@ -109,7 +109,7 @@ class Parser {
         continue;
       }
       std::size_t eq = line.find('=');
-      if (eq == std::string::npos) fail("atteso \"Propriet\xE0 = valore\"");
+      if (eq == std::string::npos) fail("atteso \"Proprietà = valore\"");
       std::string prop = trim(line.substr(0, eq));
       int lineNo = m_lineNo;
       PropertyValue value = parseValue(trim(line.substr(eq + 1)));
@@ -206,9 +206,9 @@ class Parser {
   std::vector<Pending> m_pending;
 };
 
-std::string quote(const std::string& cp1252) {
+std::string quote(const std::string& text) {
   std::string out = "'";
-  for (char c : toUtf8(cp1252)) {
+  for (char c : toUtf8(text)) {
     if (c == '\'') out += '\'';
     out += c;
   }

@@ -23,13 +23,13 @@ struct FormatSettings {
   std::array<std::string, 12> LongMonthNames{"gennaio", "febbraio", "marzo",     "aprile",
                                              "maggio",  "giugno",   "luglio",    "agosto",
                                              "settembre", "ottobre", "novembre", "dicembre"};
-  // Index 0 is Sunday, as dayOfWeek counts from Sunday. CP1252 text.
+  // Index 0 is Sunday, as dayOfWeek counts from Sunday. UTF-8 text.
   std::array<std::string, 7> ShortDayNames{"dom", "lun", "mar", "mer", "gio", "ven", "sab"};
-  std::array<std::string, 7> LongDayNames{"domenica", "luned\xEC", "marted\xEC", "mercoled\xEC",
-                                          "gioved\xEC", "venerd\xEC", "sabato"};
+  std::array<std::string, 7> LongDayNames{"domenica", "lunedì", "martedì", "mercoledì",
+                                          "giovedì", "venerdì", "sabato"};
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
-  std::string CurrencyString = "\x80";  // the euro sign
+  std::string CurrencyString = "€";  // the euro sign
   int CurrencyFormat = 2;               // symbol, blank, amount
   int NegCurrFormat = 12;               // symbol, blank, minus, amount
   int CurrencyDecimals = 2;

@@ -16,12 +16,12 @@ std::string quoted(std::string_view text, std::string_view rest) {
 
 }  // namespace
 
-std::string notANumber(std::string_view text) { return quoted(text, "non \xE8 un valore numerico valido"); }
-std::string notAnInteger(std::string_view text) { return quoted(text, "non \xE8 un valore intero valido"); }
-std::string notADate(std::string_view text) { return quoted(text, "non \xE8 una data valida"); }
-std::string notATime(std::string_view text) { return quoted(text, "non \xE8 un orario valido"); }
-std::string notADateTime(std::string_view text) { return quoted(text, "non \xE8 una data e ora valida"); }
-std::string notABoolean(std::string_view text) { return quoted(text, "non \xE8 un valore logico valido"); }
+std::string notANumber(std::string_view text) { return quoted(text, "non è un valore numerico valido"); }
+std::string notAnInteger(std::string_view text) { return quoted(text, "non è un valore intero valido"); }
+std::string notADate(std::string_view text) { return quoted(text, "non è una data valida"); }
+std::string notATime(std::string_view text) { return quoted(text, "non è un orario valido"); }
+std::string notADateTime(std::string_view text) { return quoted(text, "non è una data e ora valida"); }
+std::string notABoolean(std::string_view text) { return quoted(text, "non è un valore logico valido"); }
 
 std::string invalidDate(int year, int month, int day) {
   return "Data inesistente: giorno " + std::to_string(day) + ", mese " + std::to_string(month) +
@@ -68,9 +68,9 @@ std::string cannotReplaceFile(std::string_view path, std::string_view reason) {
   return "Impossibile scrivere il file " + fromUtf8(path) + ": " + fromUtf8(reason);
 }
 
-std::string isAFolder() { return "\u00e8 una cartella"; }
+std::string isAFolder() { return "è una cartella"; }
 
-std::string notARegularFile() { return "non \u00e8 un file normale (dispositivo, socket o fifo)"; }
+std::string notARegularFile() { return "non è un file normale (dispositivo, socket o fifo)"; }
 
 std::string storedLineTooLong(std::size_t length, std::size_t limit) {
   return "Riga di testo troppo lunga nel flusso di dati (" + std::to_string(length) + " caratteri, al massimo " +

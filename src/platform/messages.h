@@ -1,5 +1,5 @@
 #pragma once
-// The Italian messages of the platform layer, in one place (CP1252 text).
+// The Italian messages of the platform layer, in one place (UTF-8 text).
 
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/messages.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
@@ -73,12 +74,27 @@ void Stream::WriteDouble(double v) {
   writeLittle(*this, bits);
 }
 
-std::string Stream::ReadShortString() { return ReadBytes(ReadU8()); }
+std::string Stream::ReadShortString() { return TextFromStored(ReadBytes(ReadU8())); }
 
 void Stream::WriteShortString(std::string_view s) {
-  if (s.size() > 255) s = s.substr(0, 255);
-  WriteU8(static_cast<std::uint8_t>(s.size()));
-  WriteBytes(s);
+  const std::string stored = StoredFromText(s, 255);
+  WriteU8(static_cast<std::uint8_t>(stored.size()));
+  WriteBytes(stored);
+}
+
+std::string Stream::TextFromStored(std::string_view bytes) const {
+  return Texts == StoredText::Cp1252 ? cp1252ToUtf8(bytes) : fromUtf8(bytes);
+}
+
+std::string Stream::StoredFromText(std::string_view text, std::size_t limit) {
+  if (Texts == StoredText::Cp1252) {
+    if (auto bytes = utf8ToCp1252(text)) {
+      if (bytes->size() > limit) bytes->resize(limit);
+      return *bytes;
+    }
+    TextBeyondCp1252 = true;
+  }
+  return std::string(text.substr(0, charBoundary(text, limit)));
 }
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
@@ -206,7 +222,7 @@ std::vector<std::string> readStringLines(Stream& s, int version) {
       unsigned n = s.ReadU16();
       if (n > kCountedLineLimit)
         throw StreamError(msg::storedLineTooLong(n, kCountedLineLimit));
-      lines.push_back(s.ReadBytes(n));
+      lines.push_back(s.TextFromStored(s.ReadBytes(n)));
     }
     return lines;
   }
@@ -215,7 +231,7 @@ std::vector<std::string> readStringLines(Stream& s, int version) {
     char c = static_cast<char>(s.ReadU8());
     if (c == 0) break;
     if (c == '\r') {
-      lines.push_back(std::move(line));
+      lines.push_back(s.TextFromStored(line));
       line.clear();
       continue;
     }
@@ -223,7 +239,7 @@ std::vector<std::string> readStringLines(Stream& s, int version) {
       throw StreamError(msg::storedLineTooLong(kTerminatedLineLimit + 1, kTerminatedLineLimit));
     line += c;
   }
-  if (!line.empty()) lines.push_back(std::move(line));
+  if (!line.empty()) lines.push_back(s.TextFromStored(line));
   return lines;
 }
 
@@ -234,8 +250,7 @@ void writeStringLines(Stream& s, const std::vector<std::string>& lines) {
     throw StreamError(msg::tooManyLines(lines.size()));
   s.WriteU16(static_cast<std::uint16_t>(lines.size()));
   for (const auto& l : lines) {
-    std::string_view cut(l);
-    if (cut.size() > kCountedLineLimit) cut = cut.substr(0, kCountedLineLimit);
+    const std::string cut = s.StoredFromText(l, kCountedLineLimit);
     s.WriteU16(static_cast<std::uint16_t>(cut.size()));
     s.WriteBytes(cut);
   }

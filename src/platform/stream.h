@@ -15,6 +15,9 @@
 
 namespace bevaro {
 
+/// The encodings of stored texts.
+enum class StoredText { Utf8, Cp1252 };
+
 class Stream {
  public:
   virtual ~Stream() = default;
@@ -51,8 +54,33 @@ class Stream {
 
   /// One length byte, then the characters.
   std::string ReadShortString();
-  /// Writes at most the first 255 characters.
+  /// Writes at most the first 255 bytes of the stored form, never half a character.
   void WriteShortString(std::string_view s);
+
+  /// How the string functions store texts: UTF-8, or CP1252 where an older
+  /// format holds it. Texts inside are UTF-8 either way.
+  StoredText Texts = StoredText::Utf8;
+  /// Set when a text written as CP1252 held a character CP1252 lacks; it was
+  /// written as UTF-8 instead, and the writer must choose a format that says so.
+  bool TextBeyondCp1252 = false;
+  /// The text that stored bytes hold, under Texts.
+  std::string TextFromStored(std::string_view bytes) const;
+  /// The bytes that store a text under Texts, cut to at most limit bytes
+  /// between characters.
+  std::string StoredFromText(std::string_view text, std::size_t limit);
+};
+
+/// Sets how a stream stores texts for the life of the scope.
+class StoredTextScope {
+ public:
+  StoredTextScope(Stream& s, StoredText texts) : m_s(s), m_saved(s.Texts) { s.Texts = texts; }
+  ~StoredTextScope() { m_s.Texts = m_saved; }
+  StoredTextScope(const StoredTextScope&) = delete;
+  StoredTextScope& operator=(const StoredTextScope&) = delete;
+
+ private:
+  Stream& m_s;
+  StoredText m_saved;
 };
 
 /// A stream over bytes held in memory; writing past the end grows it.

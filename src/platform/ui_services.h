@@ -33,7 +33,7 @@ class ProgressDialog {
 class UiServices {
  public:
   virtual ~UiServices() = default;
-  /// Shows text (CP1252) with caption ("Errore", "Attenzione") and icon; returns when dismissed.
+  /// Shows text (UTF-8) with caption ("Errore", "Attenzione") and icon; returns when dismissed.
   virtual void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
   /// Lets pending events run (a cancel button may be pressed meanwhile).
   virtual void ProcessMessages() = 0;

@@ -48,7 +48,7 @@ class Variant {
   Variant(double v) : m_kind(VarKind::Real), m_real(v) {}
   Variant(Currency v) : m_kind(VarKind::Currency), m_int(v.Value) {}
   Variant(bool v) : m_kind(VarKind::Boolean), m_int(v ? 1 : 0) {}
-  /// A String of CP1252 bytes.
+  /// A String of UTF-8 text.
   Variant(std::string v) : m_kind(VarKind::String), m_str(std::move(v)) {}
   Variant(const char* v) : m_kind(VarKind::String), m_str(v) {}
   Variant(std::string_view v) : m_kind(VarKind::String), m_str(v) {}

@@ -79,14 +79,14 @@ void TFindForm::Store(FindSettings& s) const {
   s.Origin = FindFirstPage->isChecked() ? 0 : FindCurrentPage->isChecked() ? 1 : FindNext->isChecked() ? 2 : 3;
   s.NextAllowed = FindNext->isEnabled();
   s.PreviousAllowed = FindPrevious->isEnabled();
-  s.Text = cp1252Of(FindText->currentText());
+  s.Text = textOf(FindText->currentText());
   s.History.clear();
-  for (int i = 0; i < FindText->count(); ++i) s.History.push_back(cp1252Of(FindText->itemText(i)));
+  for (int i = 0; i < FindText->count(); ++i) s.History.push_back(textOf(FindText->itemText(i)));
 }
 
 SearchRequest TFindForm::Request() const {
   SearchRequest r;
-  r.SearchText = cp1252Of(FindText->currentText());
+  r.SearchText = textOf(FindText->currentText());
   r.MatchCase = FindCase->isChecked();
   r.PartOfWord = FindSub->isChecked();
   r.SearchNext = FindNext->isChecked();

@@ -77,7 +77,7 @@ TFmtForm::TFmtForm(QWidget* parent) : QDialog(parent) {
   connect(Edit3, &QLineEdit::textEdited, this, [this](const QString& text) {
     std::int64_t decimals = 0;
     try {
-      decimals = StrToInt(cp1252Of(text));
+      decimals = StrToInt(textOf(text));
     } catch (const Error& e) {
       uiServices().MessageBox(e.what(), msg::captionError, MessageIcon::Error);
       return;
@@ -86,7 +86,7 @@ TFmtForm::TFmtForm(QWidget* parent) : QDialog(parent) {
     if (decimals >= 0 && decimals <= 255) setField(kDecimalsShift, decimals);
   });
   connect(SplEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const std::string c = cp1252Of(text);
+    const std::string c = textOf(text);
     setField(kSeparatorShift, c.empty() ? ',' : static_cast<unsigned char>(c[0]));
   });
 }

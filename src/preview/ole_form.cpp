@@ -42,7 +42,7 @@ TOleForm::TOleForm(QWidget* parent) : QDialog(parent) {
   Button4->setGeometry(90, 4, 75, 25);
   connect(Button1, &QPushButton::clicked, this, [this] {
     const QString name = QFileDialog::getOpenFileName(this, qs(previewText::oleInsert), QString(), "PDF (*.pdf)");
-    if (!name.isEmpty()) InsertFile(cp1252Of(name));
+    if (!name.isEmpty()) InsertFile(textOf(name));
   });
   connect(Button2, &QPushButton::clicked, this, &TOleForm::OpenDocument);
   connect(Button5, &QPushButton::clicked, this, &TOleForm::Empty);

@@ -12,12 +12,24 @@ namespace bevaro {
 
 namespace {
 
-void upperAsciiLetters(std::u16string& s) {
-  for (char16_t& c : s)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+// The characters of a text, each folded to one case when asked (over all of
+// Unicode: "łódź" finds "ŁÓDŹ").
+std::u32string charsOf(std::string_view text, bool foldCases) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = nextChar(text, i);
+    out += foldCases ? foldCase(c) : c;
+  }
+  return out;
 }
 
-bool isSeparator(char16_t c) { return std::u16string_view(u" !\"'().:;?[]").find(c) != std::u16string_view::npos; }
+// A word ends at one of these ASCII characters, or at any other character
+// that is no letter, mark or digit by its Unicode category.
+bool isSeparator(char32_t c) {
+  if (c < 0x80) return std::u32string_view(U" !\"'().:;?[]").find(c) != std::u32string_view::npos;
+  return !isWordChar(c);
+}
 
 bool accepted(const SearchRequest& r, int pageIndex, int hitCount) {
   if (r.SearchNext) return hitCount == r.LastHitNo + 1;
@@ -29,16 +41,13 @@ bool accepted(const SearchRequest& r, int pageIndex, int hitCount) {
 
 bool textMatches(std::u16string text, const SearchRequest& request) {
   std::erase_if(text, [](char16_t c) { return c < u' '; });
-  std::u16string wanted = toUtf16(request.SearchText);
-  if (!request.MatchCase) {
-    upperAsciiLetters(text);
-    upperAsciiLetters(wanted);
-  }
-  const auto p = text.find(wanted);
-  if (wanted.empty() || p == std::u16string::npos) return false;
-  if (request.PartOfWord || text == wanted) return true;
+  const std::u32string chars = charsOf(fromUtf16(text), !request.MatchCase);
+  const std::u32string wanted = charsOf(request.SearchText, !request.MatchCase);
+  const auto p = chars.find(wanted);
+  if (wanted.empty() || p == std::u32string::npos) return false;
+  if (request.PartOfWord || chars == wanted) return true;
   const auto end = p + wanted.size();
-  return (p == 0 || isSeparator(text[p - 1])) && (end == text.size() || isSeparator(text[end]));
+  return (p == 0 || isSeparator(chars[p - 1])) && (end == chars.size() || isSeparator(chars[end]));
 }
 
 std::optional<SearchHit> searchPage(const TbvEMFPage& page, int pageIndex, double zoom,

@@ -14,7 +14,7 @@ class TbvEMFPages;
 
 /// What is searched for and from where (all origins false: from the first page).
 struct SearchRequest {
-  std::string SearchText;  // CP1252
+  std::string SearchText;  // UTF-8
   bool MatchCase = false;
   bool PartOfWord = true;
   bool SearchNext = false, SearchPrevious = false, FromCurrentPage = false;

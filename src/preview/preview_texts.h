@@ -1,5 +1,5 @@
 #pragma once
-// The Italian texts of the preview window and its dialogs (CP1252 bytes).
+// The Italian texts of the preview window and its dialogs (UTF-8).
 
 namespace bevaro::previewText {
 
@@ -38,7 +38,7 @@ inline constexpr const char* findFirstPage = "Prima pagina";
 inline constexpr const char* findCurrentPage = "Pagina corrente";
 inline constexpr const char* findNext = "Successivo";
 inline constexpr const char* findPrevious = "Precedente";
-inline constexpr const char* notFound = "Non \xE8 stato trovato nessun elemento che soddisfi la richiesta.";
+inline constexpr const char* notFound = "Non è stato trovato nessun elemento che soddisfi la richiesta.";
 inline constexpr const char* notFoundCaption = "Messaggio.";
 
 inline constexpr const char* ok = "&OK";

@@ -1,5 +1,5 @@
 #pragma once
-// The system's CP1252 texts as Qt strings and back, at the edge of the widgets.
+// The system's UTF-8 texts as Qt strings and back, at the edge of the widgets.
 
 #include <QString>
 #include <string>
@@ -9,11 +9,11 @@
 
 namespace bevaro {
 
-inline QString qs(std::string_view cp1252) {
-  const std::u16string u = toUtf16(cp1252);
+inline QString qs(std::string_view text) {
+  const std::u16string u = toUtf16(text);
   return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-inline std::string cp1252Of(const QString& s) { return fromUtf8(s.toStdString()); }
+inline std::string textOf(const QString& s) { return fromUtf8(s.toStdString()); }
 
 }  // namespace bevaro

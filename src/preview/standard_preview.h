@@ -26,7 +26,7 @@ struct FindSettings {
   bool PartOfWord = true;
   int Origin = 0;  // 0 first page, 1 current page, 2 next, 3 previous
   bool NextAllowed = false, PreviousAllowed = false;
-  std::string Text;                  // CP1252
+  std::string Text;                  // UTF-8
   std::vector<std::string> History;  // texts found so far
 };
 /// The settings of this program run (owned by the application object).

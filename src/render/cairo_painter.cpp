@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "graphics/font_metrics.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
@@ -138,8 +139,16 @@ CairoPainter::~CairoPainter() { flushText(); }
 
 void CairoPainter::flushText() {
   if (m_text.empty()) return;
-  cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
+  if (m_textKnown && m_clusters.size() == m_text.size())
+    cairo_show_text_glyphs(m_cr, m_textUtf8.data(), static_cast<int>(m_textUtf8.size()), m_text.data(),
+                           static_cast<int>(m_text.size()), m_clusters.data(), static_cast<int>(m_clusters.size()),
+                           cairo_text_cluster_flags_t{});
+  else
+    cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
   m_text.clear();
+  m_textUtf8.clear();
+  m_clusters.clear();
+  m_textKnown = true;
 }
 
 void CairoPainter::save() {
@@ -302,7 +311,7 @@ void CairoPainter::drawImage(const QRectF& target, const QImage& image, const QR
   cairo_restore(m_cr);  // back to the matrix prepare() set
 }
 
-void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
+void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, std::u32string_view chars) {
   const QRawFont raw = run.rawFont();
   const QList<quint32> indexes = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
@@ -341,6 +350,12 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run) {
   const std::size_t first = m_text.size();
   for (qsizetype i = 0; i < indexes.size(); ++i)
     m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
+  if (chars.size() != static_cast<std::size_t>(indexes.size())) m_textKnown = false;
+  for (std::size_t i = 0; m_textKnown && i < chars.size(); ++i) {
+    const std::size_t before = m_textUtf8.size();
+    appendUtf8(m_textUtf8, chars[i]);
+    m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
+  }
   if (!run.underline() && !run.strikeOut()) return;
   // Lines from the first glyph to the end of the last one, as Qt draws them.
   const double left = m_text[first].x, baseline = m_text[first].y;

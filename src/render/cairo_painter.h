@@ -13,6 +13,8 @@
 #include <QRawFont>
 #include <QTransform>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QGlyphRun;
@@ -51,7 +53,9 @@ class CairoPainter {
   void setClipPath(const QPainterPath& path, Qt::ClipOperation op);
   void setClipRect(const QRectF& rect, Qt::ClipOperation op);
   void drawImage(const QRectF& target, const QImage& image, const QRectF& source);
-  void drawGlyphRun(const QPointF& position, const QGlyphRun& run);
+  /// chars, when given, holds the character of each glyph: the PDF then gives
+  /// those characters back, not a guess from the face's character map.
+  void drawGlyphRun(const QPointF& position, const QGlyphRun& run, std::u32string_view chars = {});
 
  private:
   struct State {
@@ -87,6 +91,9 @@ class CairoPainter {
   cairo_font_face_t* m_lastRawFace = nullptr;
   bool m_smoothPictures = false;      // pictures ask the viewer to smooth them when scaled
   std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
+  std::string m_textUtf8;             // their characters, when every run gave them
+  std::vector<cairo_text_cluster_t> m_clusters;  // one per glyph
+  bool m_textKnown = true;
   bool m_textReady = false;           // cairo's matrix, operator and source are those of the texts
   QRgb m_textColour = 0;
   QPainter::CompositionMode m_textMode = QPainter::CompositionMode_SourceOver;

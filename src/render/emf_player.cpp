@@ -115,8 +115,26 @@ class Player {
     std::array<std::int64_t, 256> Glyphs;  // glyph of each code unit below 256; -1 not yet looked up
   };
   TextFont& CurrentTextFont();
-  /// The glyph of each code unit of text; empty when the font has no glyph font.
+  /// The glyph of each character of text; empty when the font has no glyph font.
   QList<quint32> GlyphsOf(TextFont& tf, const std::u16string& text);
+
+  // The steps of drawing a text record.
+  /// Where a text's characters go along its baseline.
+  struct TextRun {
+    QList<quint32> Glyphs;         // one per character (a surrogate pair is one)
+    std::u32string Chars;
+    std::vector<double> Advances;  // one per character, logical units
+    double Total = 0;
+  };
+  /// A text in its own frame: origin at the reference point, x along the
+  /// baseline and y down the glyphs, in logical units.
+  struct TextFrame {
+    QTransform Local;
+    double X0 = 0, Baseline = 0;
+  };
+  TextRun TextAdvances(const EmfText& text, TextFont& tf);
+  TextFrame TextFrameOf(const EmfText& text, const TextFont& tf, double total);
+  void DrawGlyphs(const TextFont& tf, const TextRun& run, const TextFrame& frame, const QColor& colour);
 
   Painter& m_p;
   std::string_view m_bytes;
@@ -779,10 +797,6 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
   std::optional<EmfText> text = emfText(r);
   if (!text || (text->Options & emf::EtoGlyphIndex)) return;
   TextFont& tf = CurrentTextFont();
-  const Font& font = tf.Font;
-  const FontMetrics& fm = *tf.Metrics;
-  const QRawFont& raw = tf.Raw;
-
   QColor textColor = m_dc.TextColor, bkColor = m_dc.BkColor;
   bool opaque = m_dc.BkMode == emf::Opaque;
   if (highlighted) {
@@ -790,48 +804,12 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
     bkColor = Qt::black;
     opaque = true;
   }
-
-  const QList<quint32> glyphs = GlyphsOf(tf, text->Text);
-  std::vector<double> advances(text->Text.size());
-  const bool useDx = text->Dx.size() == text->Text.size();
-  QList<QPointF> rawAdvances;
-  if (!useDx && raw.isValid() && glyphs.size() == static_cast<qsizetype>(text->Text.size()))
-    rawAdvances = raw.advancesForGlyphIndexes(glyphs);
-  for (std::size_t i = 0; i < advances.size(); ++i) {
-    if (useDx) advances[i] = text->Dx[i];
-    else if (i < static_cast<std::size_t>(rawAdvances.size())) advances[i] = rawAdvances[i].x();
-    else advances[i] = fm.CharWidth(static_cast<unsigned char>(text->Text[i] < 256 ? text->Text[i] : '?'));
-  }
-  double total = 0;
-  for (double a : advances) total += a;
-
-  const QTransform t = LogicalToDevice();
-  const std::uint32_t align = m_dc.TextAlign;
-  QPointF ref(text->Reference.X, text->Reference.Y);
-  if (align & emf::TaUpdateCp) ref = m_dc.Position;
-  double x0 = 0;
-  if ((align & emf::TaHorizontalMask) == emf::TaCenter) x0 = -total / 2;
-  else if ((align & emf::TaHorizontalMask) == emf::TaRight) x0 = -total;
-  const TextMetrics& tm = fm.Metrics();
-  double baseline = tm.Ascent;
-  if ((align & emf::TaVerticalMask) == emf::TaBaseline) baseline = 0;
-  else if ((align & emf::TaVerticalMask) == emf::TaBottom) baseline = -tm.Descent;
-
-  // Text is drawn in a frame of its own: origin at the reference point, x along
-  // the baseline and y down the glyphs, in logical units, so that it stays
-  // upright whichever way the mapping turns y.
-  const QPointF origin = t.map(ref);
-  const double ux = std::hypot(t.m11(), t.m12()), uy = std::hypot(t.m21(), t.m22());
-  const double axis = std::atan2(t.m12(), t.m11()) * 180 / std::numbers::pi;
-  const double escapement = font.Escapement / 10.0;
-  QTransform local;
-  local.translate(origin.x(), origin.y());
-  local.rotate(axis - escapement);
-  local.scale(ux, uy);
-
-  if (align & emf::TaUpdateCp) m_dc.Position = ref + QPointF(total, 0);
+  const TextRun run = TextAdvances(*text, tf);
+  const TextFrame frame = TextFrameOf(*text, tf, run.Total);
   if (m_silent) return;
+
   m_p.save();
+  const QTransform t = LogicalToDevice();
   const bool hasRect = !(text->Options & emf::EtoNoRect);
   const QRectF rect = rectOf(text->Rectangle).normalized();
   if (hasRect && (text->Options & emf::EtoClipped)) {
@@ -842,39 +820,105 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
     m_p.setTransform(t);
     m_p.fillRect(rect, bkColor);
   }
-  m_p.setTransform(local);
-  if (opaque) m_p.fillRect(QRectF(x0, baseline - tm.Ascent, total, tm.Height), bkColor);
+  m_p.setTransform(frame.Local);
+  const TextMetrics& tm = tf.Metrics->Metrics();
+  if (opaque) m_p.fillRect(QRectF(frame.X0, frame.Baseline - tm.Ascent, run.Total, tm.Height), bkColor);
   m_p.setPen(textColor);
-  // An empty run crashes Qt's painter, so only runs with glyphs are drawn.
+  DrawGlyphs(tf, run, frame, textColor);
+  m_p.restore();
+}
+
+template <class Painter>
+typename Player<Painter>::TextRun Player<Painter>::TextAdvances(const EmfText& text, TextFont& tf) {
+  TextRun run;
+  run.Glyphs = GlyphsOf(tf, text.Text);
+  // A surrogate pair is one character: its advances add up.
+  const bool useDx = text.Dx.size() == text.Text.size();
+  for (std::size_t i = 0; i < text.Text.size(); ++i) {
+    const char16_t u = text.Text[i];
+    double advance = useDx ? text.Dx[i] : -1;
+    char32_t c = u;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.Text.size() && text.Text[i + 1] >= 0xDC00 &&
+        text.Text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((u - 0xD800) << 10) + (text.Text[i + 1] - 0xDC00);
+      if (useDx) advance += text.Dx[i + 1];
+      ++i;
+    }
+    run.Chars.push_back(c);
+    run.Advances.push_back(advance);
+  }
+  const bool matched = run.Glyphs.size() == static_cast<qsizetype>(run.Chars.size());
+  QList<QPointF> rawAdvances;
+  if (!useDx && tf.Raw.isValid() && matched) rawAdvances = tf.Raw.advancesForGlyphIndexes(run.Glyphs);
+  for (std::size_t i = 0; i < run.Chars.size() && !useDx; ++i)
+    run.Advances[i] = i < static_cast<std::size_t>(rawAdvances.size()) ? rawAdvances[i].x() : tf.Metrics->CharWidth(run.Chars[i]);
+  for (double a : run.Advances) run.Total += a;
+  return run;
+}
+
+template <class Painter>
+typename Player<Painter>::TextFrame Player<Painter>::TextFrameOf(const EmfText& text, const TextFont& tf, double total) {
+  TextFrame f;
+  const QTransform t = LogicalToDevice();
+  const std::uint32_t align = m_dc.TextAlign;
+  QPointF ref(text.Reference.X, text.Reference.Y);
+  if (align & emf::TaUpdateCp) ref = m_dc.Position;
+  if ((align & emf::TaHorizontalMask) == emf::TaCenter) f.X0 = -total / 2;
+  else if ((align & emf::TaHorizontalMask) == emf::TaRight) f.X0 = -total;
+  const TextMetrics& tm = tf.Metrics->Metrics();
+  f.Baseline = tm.Ascent;
+  if ((align & emf::TaVerticalMask) == emf::TaBaseline) f.Baseline = 0;
+  else if ((align & emf::TaVerticalMask) == emf::TaBottom) f.Baseline = -tm.Descent;
+
+  // The frame stays upright whichever way the mapping turns y.
+  const QPointF origin = t.map(ref);
+  const double ux = std::hypot(t.m11(), t.m12()), uy = std::hypot(t.m21(), t.m22());
+  const double axis = std::atan2(t.m12(), t.m11()) * 180 / std::numbers::pi;
+  const double escapement = tf.Font.Escapement / 10.0;
+  f.Local.translate(origin.x(), origin.y());
+  f.Local.rotate(axis - escapement);
+  f.Local.scale(ux, uy);
+  if (align & emf::TaUpdateCp) m_dc.Position = ref + QPointF(total, 0);
+  return f;
+}
+
+template <class Painter>
+void Player<Painter>::DrawGlyphs(const TextFont& tf, const TextRun& run, const TextFrame& frame, const QColor& colour) {
+  const QRawFont& raw = tf.Raw;
+  const double ux = std::hypot(frame.Local.m11(), frame.Local.m12());
+  const double uy = std::hypot(frame.Local.m21(), frame.Local.m22());
   const double deviceEm = raw.pixelSize() * std::max(ux, uy);
   const double thinnestEm = raw.pixelSize() * std::min(ux, uy);
-  if (raw.isValid() && !glyphs.isEmpty() && glyphs.size() == static_cast<qsizetype>(advances.size()) &&
-      std::isfinite(deviceEm) && local.isInvertible()) {
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    double x = x0;
-    for (double a : advances) {
-      positions.append(QPointF(x, baseline));
-      x += a;
-    }
-    if (deviceEm <= kMaxCachedGlyphPixels && thinnestEm >= 1 && deviceEm <= 8 * thinnestEm) {
-      QGlyphRun run;
-      run.setRawFont(raw);
-      run.setGlyphIndexes(glyphs);
-      run.setPositions(positions);
-      run.setUnderline(font.Style & fsUnderline);
-      run.setStrikeOut(font.Style & fsStrikeOut);
-      m_p.drawGlyphRun(QPointF(0, 0), run);
-    } else {
-      // Qt's glyph cache fails on glyphs very large or squeezed flat; their
-      // outlines are drawn instead.
-      QPainterPath outlines;
-      for (qsizetype i = 0; i < glyphs.size(); ++i)
-        outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
-      m_p.fillPath(outlines, textColor);
-    }
+  // An empty run crashes Qt's painter, so only runs with glyphs are drawn.
+  if (!raw.isValid() || run.Glyphs.isEmpty() || run.Glyphs.size() != static_cast<qsizetype>(run.Advances.size()) ||
+      !std::isfinite(deviceEm) || !frame.Local.isInvertible())
+    return;
+  QList<QPointF> positions;
+  positions.reserve(run.Glyphs.size());
+  double x = frame.X0;
+  for (double a : run.Advances) {
+    positions.append(QPointF(x, frame.Baseline));
+    x += a;
   }
-  m_p.restore();
+  if (deviceEm <= kMaxCachedGlyphPixels && thinnestEm >= 1 && deviceEm <= 8 * thinnestEm) {
+    QGlyphRun glyphs;
+    glyphs.setRawFont(raw);
+    glyphs.setGlyphIndexes(run.Glyphs);
+    glyphs.setPositions(positions);
+    glyphs.setUnderline(tf.Font.Style & fsUnderline);
+    glyphs.setStrikeOut(tf.Font.Style & fsStrikeOut);
+    if constexpr (requires { m_p.drawGlyphRun(QPointF(), glyphs, std::u32string_view()); })
+      m_p.drawGlyphRun(QPointF(0, 0), glyphs, run.Chars);  // a PDF gives these characters back
+    else
+      m_p.drawGlyphRun(QPointF(0, 0), glyphs);
+  } else {
+    // Qt's glyph cache fails on glyphs very large or squeezed flat; their
+    // outlines are drawn instead.
+    QPainterPath outlines;
+    for (qsizetype i = 0; i < run.Glyphs.size(); ++i)
+      outlines.addPath(raw.pathForGlyph(run.Glyphs[i]).translated(positions[i]));
+    m_p.fillPath(outlines, colour);
+  }
 }
 
 template <class Painter>

@@ -20,7 +20,7 @@ namespace bevaro {
 
 namespace {
 
-QString qutf8(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
+QString qutf8(const std::string& text) { return QString::fromStdString(toUtf8(text)); }
 
 // CUPS answers a job for a queue being deleted with a server error, so a
 // failed job asks again whether its printer is still there.

@@ -43,7 +43,7 @@ class QtPrinter : public PrinterDevice {
   void closeJob();
 
   QPrinter m_printer{QPrinter::HighResolution};
-  std::string m_title;                     // CP1252
+  std::string m_title;                     // UTF-8
   std::unique_ptr<QTemporaryFile> m_file;  // the job's PDF until CUPS has it
   std::unique_ptr<QPrinter> m_job;         // writes that PDF
   QPainter m_painter;

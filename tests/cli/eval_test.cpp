@@ -32,15 +32,15 @@ TEST(EvalCommand, PrintsOneLinePerArgument) {
       "\"NUMBERTOLETTER(1234.5)\" \"FORMATFLOAT('#,##0.00', -1234.5)\" \"MONEY(-1234.5)\" -5");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
-            "milleduecentotrentaquattro virgola cinque\n-1.234,50\n\xE2\x82\xAC -1.234,50\n-5\n");
+            "milleduecentotrentaquattro virgola cinque\n-1.234,50\n€ -1.234,50\n-5\n");
 }
 
 TEST(EvalCommand, TypedShowsTheKind) {
   const ProgramRun r =
-      runEval("--typed 7/2 \"'citt\xC3\xA0'\" \"7 DIV 2\" \"''\" \"\" DATE \"EUROTOMONEYVAL(1)\"");
+      runEval("--typed 7/2 \"'città'\" \"7 DIV 2\" \"''\" \"\" DATE \"EUROTOMONEYVAL(1)\"");
   EXPECT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
-            "Real 3,5\nString citt\xC3\xA0\nInteger 3\nString \nNull \nDateTime 05/11/1998\n"
+            "Real 3,5\nString città\nInteger 3\nString \nNull \nDateTime 05/11/1998\n"
             "Currency 1936,27\n");
 }
 
@@ -68,17 +68,17 @@ TEST(EvalCommand, FormatCodeAndPattern) {
   EXPECT_EQ(runEval("--format 16777774 1234.5").Out,
             "1234.5\n");  // decimal code: number, sub-index 0, "."
   EXPECT_EQ(runEval("--format 0x02040000 --pattern 'dddd d mmmm yyyy' DATE").Out,
-            "gioved\xC3\xAC 5 novembre 1998\n");
+            "giovedì 5 novembre 1998\n");
   EXPECT_EQ(runEval("--typed --format 0x04010000 1 0").Out, "Real Si\nReal No\n");
 }
 
 TEST(EvalCommand, ReadsOneExpressionPerLineFromStdin) {
-  const std::string input = "1+1\r\nVALUE * 2\n\nPHRASECASE('citt\xC3\xA0 vecchia')\n[\n";
+  const std::string input = "1+1\r\nVALUE * 2\n\nPHRASECASE('città vecchia')\n[\n";
   const ProgramRun r = runEval("--typed", &input);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(
       r.Out,
-      "Real 2\nReal 4\nNull \nString Citt\xC3\xA0 Vecchia\nERROR: Identificatore sconosciuto: [\n");
+      "Real 2\nReal 4\nNull \nString Città Vecchia\nERROR: Identificatore sconosciuto: [\n");
 }
 
 TEST(EvalCommand, ThousandLinesInOneProcess) {

@@ -102,8 +102,8 @@ TEST_F(PrepareCommand, AFailedPreparationPrintsTheErrorAndLeavesTheOutputAlone) 
     const auto run = prepare((m_dir / "broken.json").string(), output);
     EXPECT_EQ(run.ExitCode, 1) << output;
     EXPECT_EQ(run.Out,
-              "Si \xC3\xA8 verificato un errore durante la fase di preparazione\n"
-              "Non \xC3\xA8 stato trovato il bvDataset: Nessuno\n"
+              "Si è verificato un errore durante la fase di preparazione\n"
+              "Non è stato trovato il bvDataset: Nessuno\n"
               "Banda: Dati principali\n"
               "Pagina: 1\n");
     EXPECT_EQ(readAll(m_dir / output), "the good file") << output;

@@ -34,7 +34,7 @@ const std::string& twoPages() {
     TbvPage page;
     test::setPaper(page, 9);
     test::addPageWithTexts(r.EMFPages, page,
-                           {{300, 200, "Totale \x80 1.234,50"}, {100, 100, "Fattura 12"}});
+                           {{300, 200, "Totale € 1.234,50"}, {100, 100, "Fattura 12"}});
     test::setPaper(page, 9, 1);
     test::addPageWithTexts(r.EMFPages, page, {{40, 40, "Riepilogo"}});
     const std::string p = temp("due_pagine.bvp");
@@ -49,7 +49,7 @@ TEST(TextCommand, PrintsEachTextOnOneLineInReadingOrder) {
   ASSERT_EQ(r.ExitCode, 0) << r.Out;
   EXPECT_EQ(r.Out,
             "1\t100\t100\tArial\t-13\t-\t#000000\tFattura 12\n"
-            "1\t300\t200\tArial\t-13\t-\t#000000\tTotale \xE2\x82\xAC 1.234,50\n"  // the euro sign
+            "1\t300\t200\tArial\t-13\t-\t#000000\tTotale € 1.234,50\n"  // the euro sign
                                                                                    // in UTF-8
             "2\t40\t40\tArial\t-13\t-\t#000000\tRiepilogo\n");
 }
@@ -62,7 +62,7 @@ TEST(TextCommand, ADamagedFileIsRefusedNamingIt) {
   const ProgramRun r = bevaroRun("text '" + damaged + "'");
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Out.find("Il report preparato \"" + damaged +
-                       "\" \xC3\xA8 danneggiato: pagina 2: Metafile non valido: file troncato.\n"),
+                       "\" è danneggiato: pagina 2: Metafile non valido: file troncato.\n"),
             std::string::npos)
       << r.Out;
   EXPECT_EQ(bevaroRun("text").ExitCode, 2);

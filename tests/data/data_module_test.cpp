@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
             "modules[0].kind: serve un testo"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [
                { "name": "A", "sql": "SELECT 1" }, { "name": "a", "sql": "SELECT 2" } ] } ] })",
-            "modules[0].datasets[1]: il nome a \xE8 gi\xE0 usato"},
+            "modules[0].datasets[1]: il nome a è già usato"},
     BadCase{R"({})", "documento: manca \"modules\""},
     BadCase{R"({ "moduli": [] })", "documento.moduli: chiave sconosciuta"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite" } ] })",
@@ -103,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(DataModule, BrokenDescription, testing::Values(
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [
                { "name": "A", "sql": "SELECT 1", "master": "B" },
                { "name": "B", "sql": "SELECT 1", "master": "A" } ] } ] })",
-            "Il dataset A \xE8 master di se stesso"},
+            "Il dataset A è master di se stesso"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
                "datasets": [ { "name": "A", "sql": "SELECT 1", "types": { "x": "QUATERNION" } } ] } ] })",
             "modules[0].datasets[0].types.x: tipo sconosciuto"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite",
                "datasets": [ { "name": "A b", "sql": "SELECT 1" } ] } ] })",
-            "modules[0].datasets[0].name: \"A b\" non \xE8 un nome valido"},
+            "modules[0].datasets[0].name: \"A b\" non è un nome valido"},
     BadCase{R"({ "modules": [ { "name": "M", "database": "shop-broken.sqlite", "datasets": [] },
                               { "name": "m", "database": "shop-broken.sqlite", "datasets": [] } ] })",
-            "modules[1]: il nome m \xE8 gi\xE0 usato"}));
+            "modules[1]: il nome m è già usato"}));
 
 TEST(DataDescription, IsCheckedWithoutOpeningAnything) {
   // Neither the file nor the server exists: reading the description does not reach them.

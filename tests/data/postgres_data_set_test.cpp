@@ -210,7 +210,7 @@ TEST(PostgresConnection, FailureNamesTheReasonNotThePassword) {
     FAIL();
   } catch (const Error& e) {
     const std::string message = e.what();
-    EXPECT_EQ(message.rfind("Non \xE8 possibile aprire il database PostgreSQL: ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Non è possibile aprire il database PostgreSQL: ", 0), 0u) << message;
     EXPECT_EQ(message.find("segreto"), std::string::npos);
   }
 }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, DeclaredType, testing::Values(
     TypeCase{"NUMERIC(10,2)", "'3.25'", FieldType::ftFloat, FieldClass::Numeric, Variant(3.25)},
     TypeCase{"MONEY", "1.5", FieldType::ftCurrency, FieldClass::Numeric, Variant(Currency{15000})},
     TypeCase{"BOOLEAN", "1", FieldType::ftBoolean, FieldClass::Boolean, Variant(true)},
-    TypeCase{"VARCHAR(20)", "'Citt\xC3\xA0'", FieldType::ftString, FieldClass::String, Variant("Citt\xE0")},
+    TypeCase{"VARCHAR(20)", "'Città'", FieldType::ftString, FieldClass::String, Variant("Città")},
     TypeCase{"TEXT", "'x'", FieldType::ftString, FieldClass::String, Variant("x")},
     TypeCase{"MEMO", "'lungo'", FieldType::ftMemo, FieldClass::Blob, Variant("lungo")},
     TypeCase{"BLOB", "x'00FF'", FieldType::ftBlob, FieldClass::Blob, Variant(std::string("\0\xFF", 2))},
@@ -122,7 +122,7 @@ TEST(SqliteDataSet, RefusesWhatItCannotRead) {
     SqliteDatabase db(missing);
     FAIL() << "opened a missing file";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Non \xE8 possibile aprire il database " + missing + ": unable to open database file");
+    EXPECT_EQ(std::string(e.what()), "Non è possibile aprire il database " + missing + ": unable to open database file");
   }
   EXPECT_FALSE(std::filesystem::exists(missing));  // not created by trying
 
@@ -132,7 +132,7 @@ TEST(SqliteDataSet, RefusesWhatItCannotRead) {
     SqliteDatabase db(notDb);
     FAIL() << "opened a text file";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Non \xE8 possibile aprire il database " + notDb + ": file is not a database");
+    EXPECT_EQ(std::string(e.what()), "Non è possibile aprire il database " + notDb + ": file is not a database");
   }
 }
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, BadSql, testing::Values(
     SqlCase{"SELEC * FROM customers", "Errore SQL nel dataset Q: near \"SELEC\": syntax error"},
     SqlCase{"SELECT * FROM nowhere", "Errore SQL nel dataset Q: no such table: nowhere"},
     SqlCase{"DELETE FROM customers",
-            "Il dataset Q pu\xF2 solo leggere i dati: l'istruzione SQL modificherebbe il database"},
+            "Il dataset Q può solo leggere i dati: l'istruzione SQL modificherebbe il database"},
     SqlCase{"SELECT 1; DELETE FROM customers", "Il dataset Q accetta una sola istruzione SQL"},
     SqlCase{"SELECT * FROM customers WHERE id = ?", "Errore SQL nel dataset Q: usare parametri con nome (:nome)"},
     SqlCase{"SELECT * FROM customers WHERE id = :id",

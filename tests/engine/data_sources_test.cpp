@@ -182,7 +182,7 @@ TEST_F(DataSources, DataSetErrorSaysWhatWentWrong) {
   Orders->SetSQL("SELECT * FROM nowhere");
   Source.Init();
   EXPECT_EQ(Source.DataSetError,
-            "Non \xE8 stato possibile aprire il Dataset: Orders\r\nErrore SQL nel dataset Orders: no such table: nowhere");
+            "Non è stato possibile aprire il Dataset: Orders\r\nErrore SQL nel dataset Orders: no such table: nowhere");
   Source.Done();
 
   Orders->SetSQL("SELECT id AS order_id FROM orders");
@@ -326,14 +326,14 @@ TEST_F(DataSources, BindingLeavesInactiveDatasetsUnboundAndStopsAtTheFirstMissin
   EXPECT_TRUE(engine().ErrorFlag);
   EXPECT_EQ(missingField->Field, nullptr);
   EXPECT_NE(
-      engine().ErrorText.find("\rNon \xE8 stato possibile reperire il campo: Orders.nothing\r"),
+      engine().ErrorText.find("\rNon è stato possibile reperire il campo: Orders.nothing\r"),
       std::string::npos)
       << engine().ErrorText;
 
   engine().ErrorFlag = false;
   Report->Values.Value(2).DataSetName = "Nowhere";  // the first error is the one kept
   BindValues(*Report);
-  EXPECT_NE(engine().ErrorText.find("\rNon \xE8 stato trovato il bvDataset: Nowhere\r"),
+  EXPECT_NE(engine().ErrorText.find("\rNon è stato trovato il bvDataset: Nowhere\r"),
             std::string::npos)
       << engine().ErrorText;
 }

@@ -73,7 +73,7 @@ TEST_F(ReportFile, ReportDirIsTheOnlyFolderAllowed) {
   EXPECT_EQ(loadedName(), "x");
 
   EXPECT_EQ(refusal((m_dir / "sub" / "y.bvf").string()),
-            "Si \xE8 tentato di caricare il report \"bvReport1\" da una cartella non valida.\r\nE' possibile "
+            "Si è tentato di caricare il report \"bvReport1\" da una cartella non valida.\r\nE' possibile "
             "caricare il report solo dalla cartella:  \"" + m_dir.string() + "\"");
   EXPECT_EQ(loadedName(), "x");  // pages unchanged
 }
@@ -110,8 +110,8 @@ TEST_F(ReportFile, MissingFileIsRefusedWithBothNames) {
     report.LoadFromFile(name);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Si \xE8 tentato di caricare da disco il report 'Form1.bvReport1'. \r\nMa il "
-                                     "file '" + name + ".bvf' \xE8 inesistente");
+    EXPECT_EQ(std::string(e.what()), "Si è tentato di caricare da disco il report 'Form1.bvReport1'. \r\nMa il "
+                                     "file '" + name + ".bvf' è inesistente");
   }
   EXPECT_EQ(report.Pages.Count(), 1);
 }

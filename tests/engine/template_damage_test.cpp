@@ -12,8 +12,8 @@ namespace bevaro {
 namespace {
 
 const ShownMessage kLoadFailed{
-    "Non \xE8 stato possibile terminare la fase di caricamento del report.\n\r"
-    "Probabilmente il report \xE8 corrotto, o contiene componenti non inseriti all'interno del progetto.",
+    "Non è stato possibile terminare la fase di caricamento del report.\n\r"
+    "Probabilmente il report è corrotto, o contiene componenti non inseriti all'interno del progetto.",
     "Errore", MessageIcon::Error};
 
 // A small valid version-29 template: one page, one memo, one mapping.
@@ -138,7 +138,7 @@ TEST(DamagedTemplate, UnregisteredAddInShowsTwoBoxes) {
   auto shown = test::takeShown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], (ShownMessage{"Oggetto non trovato : TbvGraficoView.\n\rUn componente avanzato presente nel "
-                                    "report, \n\rnon \xE8 stato inserito nel programma che ne fa uso.",
+                                    "report, \n\rnon è stato inserito nel programma che ne fa uso.",
                                     "Errore", MessageIcon::Error}));
   EXPECT_EQ(shown[1], kLoadFailed);
   expectOneEmptyPage(r);

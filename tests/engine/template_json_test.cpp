@@ -31,7 +31,7 @@ TEST(TemplateJson, ShortSourceTakesTheDefaultsOfNewObjects) {
   EXPECT_EQ(band.BandType(), btMasterData);
   EXPECT_EQ(band.Name, "Band1");
   auto& memo = dynamic_cast<TbvMemoView&>(*objects[1]);
-  EXPECT_EQ(memo.Memo[0], "Perch\xE9 \x80 [Clienti.Nome]");  // UTF-8 in the source, CP1252 inside
+  EXPECT_EQ(memo.Memo[0], "Perché € [Clienti.Nome]");  // UTF-8 in the source and inside
   EXPECT_EQ(memo.Font.Name, "Arial");
   EXPECT_EQ(memo.FillColor, clNone);
   EXPECT_EQ(r.Pages.Pages(0).PaperWidth, 2100);
@@ -105,7 +105,7 @@ TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
       {R"({"pages": [{"objects": [{"kind": "memo", "flags": ["strech"]}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0].flags[0]: opzione sconosciuta \"strech\""},
       {R"({"pages": [{"objects": [{"kind": "memo", "format": {"number": "0.0"}, "auxText": "x"}]}]})",
-       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].auxText: il formato contiene gi\xE0 il "
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].auxText: il formato contiene già il "
        "modello"},
       {R"({"pages": [{"objects": [{"kind": "memo", "format": {"kind": "date", "style": "fixed"}}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0].format.style: valore sconosciuto "
@@ -120,7 +120,7 @@ TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
       {R"({"pages": [{"margins": [1, 2]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].margins: attesi quattro numeri interi"},
       {R"({"dataSources": [{"name": "1x"}]})",
-       "Sorgente JSON del modello non valida in modello.dataSources[0].name: \"1x\" non \xE8 un nome di componente "
+       "Sorgente JSON del modello non valida in modello.dataSources[0].name: \"1x\" non è un nome di componente "
        "valido"},
       {R"({"pages": [{"objects": [{"kind": "addin", "className": "TbvNiente"}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0]: oggetto avanzato sconosciuto TbvNiente"},

@@ -11,6 +11,7 @@
 #include "engine/template_json.h"
 #include "engine/template_support.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 
 namespace bevaro {
 namespace {
@@ -65,7 +66,7 @@ TEST(TemplateRoundTrip, EveryStoredFieldSurvives) {
   EXPECT_EQ(memo.Highlight, (Highlight{fsItalic | fsBold, clRed, clYellow}));
   EXPECT_EQ(memo.HighlightExpr, "[Orders.Amount] > 100");
   EXPECT_EQ(memo.AuxText, "#,##0.00");
-  EXPECT_EQ(memo.Memo.Text(), "riga uno [Orders.Amount]\r\n\r\nperch\xE9 \x80 10\r\n");
+  EXPECT_EQ(memo.Memo.Text(), "riga uno [Orders.Amount]\r\n\r\nperché € 10\r\n");
   EXPECT_FALSE(memo.Visible);
   EXPECT_EQ(memo.ReservedWord, 0xBEEF);
   auto& band = dynamic_cast<TbvBandView&>(*p0.Objects[1]);
@@ -104,6 +105,50 @@ TEST(TemplateRoundTrip, WriterCutsLongTextsToTheirLimits) {
   EXPECT_EQ(loaded.Values.Items[0], std::string(255, 'n'));
 }
 
+// Issue 19: a text beyond CP1252 makes the template version 30, the same
+// layout with UTF-8 texts; one that fits keeps version 29 and its CP1252 bytes.
+TEST(TemplateRoundTrip, TextsBeyondCp1252AreWrittenAsVersion30) {
+  const auto withMemo = [](const std::string& text) {
+    auto r = std::make_unique<TbvReport>();
+    auto memo = std::make_unique<TbvMemoView>(r.get());
+    memo->Memo.Add(text);
+    r->InsertObject(std::move(memo), 0, 0);
+    return r;
+  };
+  const std::string fits = saveTemplate(*withMemo("Perché € 10"));
+  EXPECT_EQ(static_cast<unsigned char>(fits[0]), 29);
+  EXPECT_NE(fits.find("Perch\xE9 \x80 10"), std::string::npos);  // CP1252 bytes, as always
+
+  const std::string names = "Stanisław Wójcik, Ελένη, Дмитрий, 山田太郎";
+  const std::string wide = saveTemplate(*withMemo(names));
+  EXPECT_EQ(static_cast<unsigned char>(wide[0]), 30);
+  EXPECT_NE(wide.find(names), std::string::npos);  // UTF-8 bytes
+  // The same layout: only the version byte and the texts differ.
+  EXPECT_EQ(wide.size() - names.size(), saveTemplate(*withMemo("x")).size() - 1);
+
+  TbvReport loaded;
+  loadTemplate(loaded, wide);
+  EXPECT_TRUE(test::takeShown().empty());
+  EXPECT_EQ(loaded.Pages.Pages(0).Objects[0]->Memo[0], names);
+  EXPECT_EQ(saveTemplate(loaded), wide);
+}
+
+TEST(TemplateRoundTrip, LongUtf8TextsAreCutBetweenCharacters) {
+  TbvReport r;
+  auto memo = std::make_unique<TbvMemoView>(&r);
+  memo->Memo.Add("x" + [] { std::string s; for (int i = 0; i < 400; ++i) s += "語"; return s; }());
+  r.InsertObject(std::move(memo), 0, 0);
+  int v = r.Values.AddValue();
+  r.Values.Items[v] = std::string(254, 'n') + "ł";  // 256 bytes: ł does not fit whole
+
+  TbvReport loaded;
+  loadTemplate(loaded, saveTemplate(r));
+  const std::string& line = loaded.Pages.Pages(0).Objects[0]->Memo[0];
+  EXPECT_EQ(line.size(), 1 + 341 * 3u);  // the most whole characters in 1024 bytes
+  EXPECT_EQ(fromUtf8(line), line);
+  EXPECT_EQ(loaded.Values.Items[0], std::string(254, 'n'));
+}
+
 // Issue 10: a page list that ends before any page loads as stored, without a
 // page made up; placing an object on it is refused, not a crash.
 TEST(TemplateRoundTrip, ATemplateWithoutPagesLoadsNone) {
@@ -137,7 +182,7 @@ TEST(TemplateRoundTrip, ObjectsBeyondPage256AreRefused) {
     FAIL() << "saved objects on page 257";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Impossibile salvare il report: la pagina 257 contiene oggetti, ma un modello pu\xF2 "
+              "Impossibile salvare il report: la pagina 257 contiene oggetti, ma un modello può "
               "contenere oggetti solo nelle prime 256 pagine.");
   }
 }

@@ -31,7 +31,7 @@ void setCommon(TbvView& v, int seed) {
   v.Format = 0x01020304 + seed;
   v.Memo.Add("riga uno [Orders.Amount]");
   v.Memo.Add("");
-  v.Memo.Add("perch\xE9 \x80 10");
+  v.Memo.Add("perché € 10");
   v.Visible = seed % 2 == 0;
 }
 

@@ -218,7 +218,7 @@ TEST(TemplateVersions, Version22WarnsAboutADataBandWithoutItsDataSource) {
   test::loadTemplate(r, version22DataBand("Mancante"));
   auto shown = test::takeShown();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], (ShownMessage{"Non \xE8 stato trovato il bvDataset: Mancante", "Attenzione", MessageIcon::Warning}));
+  EXPECT_EQ(shown[0], (ShownMessage{"Non è stato trovato il bvDataset: Mancante", "Attenzione", MessageIcon::Warning}));
   EXPECT_EQ(r.Pages.Pages(0).Objects.size(), 1u);  // loading went on
 }
 
@@ -260,7 +260,7 @@ TEST(TemplateVersions, MissingDatabaseDataSourceIsSkippedWithAWarning) {
   test::loadTemplate(r, w.bytes());
   auto shown = test::takeShown();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text, "Non \xE8 stato trovato il bvDataset: FormX.Nessuno");
+  EXPECT_EQ(shown[0].Text, "Non è stato trovato il bvDataset: FormX.Nessuno");
   ASSERT_EQ(r.Datasets.Count(), 1);
   EXPECT_EQ(r.Datasets[0], "Resta");
   EXPECT_EQ(r.Pages.Count(), 1);

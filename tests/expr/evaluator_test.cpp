@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"0 ^ 2", "Tipo di dati incompatibili nell'espressione: 0 ^ 2"},
         ErrorCase{"PI()", "Identificatore sconosciuto: PI()"},  // PI is a name, not a function
         ErrorCase{
-            "citt\xE0",
-            "Identificatore sconosciuto: citt\xE0"}));  // accented letters are no name characters
+            "città",
+            "Identificatore sconosciuto: città"}));  // accented letters are no name characters
 
 TEST_F(ExprTest, MalformedNumberRaisesTheConversionErrorInBothModes) {
   EXPECT_THROW(eval("1.2.3"), ConvertError);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{kDay, code(fkDate, 1), "", "05/11/1998"},
                     FormatCase{kDay, code(fkDate, 2), "", "5 nov 1998"},
                     FormatCase{kDay, code(fkDate, 3), "", "5 novembre 1998"},
-                    FormatCase{kDay, code(fkDate, 4), "dddd d", "gioved\xEC 5"},
+                    FormatCase{kDay, code(fkDate, 4), "dddd d", "giovedì 5"},
                     FormatCase{kDay, code(fkDate, 4), "qq", "qq"},  // not a pattern, still a text
                     FormatCase{kDay, code(fkDate, 5), "", ""},
                     FormatCase{kTime, code(fkTime, 0), "", "02:43:35"},

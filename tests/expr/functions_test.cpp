@@ -51,16 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"COPY('abcdef',0,2)", "String ab"}, ValueCase{"COPY('abcdef',5,10)", "String ef"},
         ValueCase{"COPY('abcdef',7,1)", "String "}, ValueCase{"COPY('abcdef',2,-1)", "String "},
         ValueCase{"LENGTH('abc')", "Integer 3"}, ValueCase{"LENGTH(12.5)", "Integer 4"},
+        // positions and lengths count characters, whatever their bytes (issue 19)
+        ValueCase{"COPY('Żółć',2,2)", "String ół"}, ValueCase{"COPY('日本語',3,5)", "String 語"},
+        ValueCase{"LENGTH('日本語')", "Integer 3"}, ValueCase{"POS('ć','Żółć')", "Integer 4"},
+        ValueCase{"UPPERCASE('żółć abc')", "String żółć ABC"},  // still only a to z
         ValueCase{"NAMECASE('mARIO rossi')", "String Mario rossi"},
         ValueCase{"PHRASECASE('mARIO rossi-bianchi')", "String Mario Rossi-Bianchi"},
-        ValueCase{"PHRASECASE('citt\xE0vecchia')", "String Citt\xE0Vecchia"},
-        ValueCase{"LOWERCASE('\xC0"
+        ValueCase{"PHRASECASE('cittàvecchia')", "String CittàVecchia"},
+        ValueCase{"LOWERCASE('À"
                   "BC')",
-                  "String \xC0"
+                  "String À"
                   "bc"},
-        ValueCase{"UPPERCASE('\xE0"
+        ValueCase{"UPPERCASE('à"
                   "bc')",
-                  "String \xE0"
+                  "String à"
                   "BC"},
         ValueCase{"STR(1234.5)", "String 1234,5"},
         ValueCase{"STR(2^70)", "String 1,18059162071741E21"}));
@@ -118,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UPPERCASE()", kCount + "UPPERCASE"}, ErrorCase{"IF(1, 2)", kCount + "IF"},
         ErrorCase{"SUM()", kCount + "SUM"}, ErrorCase{"COUNT(a, b)", kCount + "COUNT"},
         ErrorCase{"SUM([x])",
-                  "Non \xE8 possibile inserire in una banda non abilitata la funzione "
+                  "Non è possibile inserire in una banda non abilitata la funzione "
                   "statistica : SUM"},
         ErrorCase{"COUNT()",
-                  "Non \xE8 possibile inserire in una banda non abilitata la funzione "
+                  "Non è possibile inserire in una banda non abilitata la funzione "
                   "statistica : COUNT"},
         ErrorCase{"COUNT(Orders)", "Formato parametri non valido nella funzione : COUNT"},
         // An inner failure is reported first; the outer call only adds its own.
@@ -192,7 +196,7 @@ TEST(FunctionCatalogueTable, NamesEveryFunctionOnce) {
   EXPECT_EQ(FunctionCatalogue[0],
             "AVG=Statistiche |AVG(<X>) |Restituiosce la media della serie <X>");
   EXPECT_EQ(FunctionCatalogue[19],
-            "IF=Logiche |IF(<X>,<Y>,<Z>) |Restituisce <Y> se l'espressione <X> \xE8"
+            "IF=Logiche |IF(<X>,<Y>,<Z>) |Restituisce <Y> se l'espressione <X> è"
             " verificata altrimenti restituisce <Z>");
   EXPECT_EQ(FunctionCatalogue[26], "PI=Matematiche |PI |Restituisce il valore di pigreco");
   EXPECT_EQ(FunctionCatalogue[42],

@@ -77,20 +77,20 @@ INSTANTIATE_TEST_SUITE_P(Rates, CurrencyFunction,
                                          WordsCase{"MONEYTOEUROVAL(1936270)", "Real 1000"},
                                          WordsCase{"EUROTOMONEYVAL(1)", "Currency 1936,27"},
                                          WordsCase{"EUROTOMONEYVAL(0.52)", "Currency 1006,8604"},
-                                         WordsCase{"MONEYTOEURO(1000)", "String \x80 0,52"},
+                                         WordsCase{"MONEYTOEURO(1000)", "String € 0,52"},
                                          WordsCase{"MONEYTOEURO(1936270000)",
-                                                   "String \x80 1.000.000,00"},
-                                         WordsCase{"EURO(1234.5)", "String \x80 1.234,50"},
-                                         WordsCase{"EURO(-5)", "String \x80 -5,00"},
-                                         WordsCase{"MONEY(-1234.5)", "String \x80 -1.234,50"},
-                                         WordsCase{"MONEY(1234.5)", "String \x80 1.234,50"},
+                                                   "String € 1.000.000,00"},
+                                         WordsCase{"EURO(1234.5)", "String € 1.234,50"},
+                                         WordsCase{"EURO(-5)", "String € -5,00"},
+                                         WordsCase{"MONEY(-1234.5)", "String € -1.234,50"},
+                                         WordsCase{"MONEY(1234.5)", "String € 1.234,50"},
                                          // issue 9: all the digits the Currency holds
                                          WordsCase{"MONEY(12345678901234.56)",
-                                                   "String \x80 12.345.678.901.234,56"},
+                                                   "String € 12.345.678.901.234,56"},
                                          WordsCase{"MONEY(922337203685477.5)",
-                                                   "String \x80 922.337.203.685.477,50"},
-                                         WordsCase{"EUROTOMONEY(1)", "String \x80 1.936,27"},
-                                         WordsCase{"EUROTOMONEY(-0.52)", "String \x80 -1.006,86"}));
+                                                   "String € 922.337.203.685.477,50"},
+                                         WordsCase{"EUROTOMONEY(1)", "String € 1.936,27"},
+                                         WordsCase{"EUROTOMONEY(-0.52)", "String € -1.006,86"}));
 
 TEST(CurrencyText, NegativeAmountsKeepTheirLayoutWhateverTheLocale) {
   FormatSettingsGuard keep;

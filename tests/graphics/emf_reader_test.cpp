@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                "Metafile non valido: intestazione troncata."},
         Damage{"WrongSignature", [](std::string& b) { b[40] = 'X'; }, "Metafile non valido: firma errata."},
         Damage{"NoHeaderFirst", [](std::string& b) { b[0] = 2; },
-               "Metafile non valido: il primo record non \xE8 l'intestazione."},
+               "Metafile non valido: il primo record non è l'intestazione."},
         Damage{"SizeNotAMultipleOfFour", [](std::string& b) { put32(b, 88 + 4, 14); },
                "Metafile non valido: record all'offset 88: dimensione 14."},
         Damage{"SizeZero", [](std::string& b) { put32(b, 88 + 4, 0); },

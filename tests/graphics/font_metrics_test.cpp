@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "graphics/font_metrics.h"
+#include "platform/text.h"
 
 namespace bevaro {
 namespace {
@@ -44,11 +45,11 @@ TEST(FontMetrics, ArialIsMeasuredWithItsMetricTwin) {
 
 TEST(FontMetrics, TextWidthIsTheSumOfIntegerAdvances) {
   const FontMetrics& fm = FontMetrics::of(arial(10));
-  const std::string text = "Totale generale \x80 1.234,50";  // with the euro sign of CP1252
+  const std::string text = "Totale generale € 1.234,50";  // with the euro sign, three bytes of UTF-8
   int sum = 0;
-  for (unsigned char c : text) sum += fm.CharWidth(c);
+  for (std::size_t i = 0; i < text.size();) sum += fm.CharWidth(nextChar(text, i));
   EXPECT_EQ(fm.TextWidth(text), sum);
-  EXPECT_GT(fm.CharWidth(0x80), 0);
+  EXPECT_GT(fm.CharWidth(U'€'), 0);
 }
 
 TEST(FontMetrics, StyleAndFamilyChooseTheFace) {

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bitmap non valida: dimensioni non ammesse."},
         LyingBitmap{"TallerThanItsBits", [](std::string& b) { put32(b, 22, 3000); },
                     "Bitmap non valida: dati dei pixel troppo corti."},
-        LyingBitmap{"OddDepth", [](std::string& b) { b[28] = 7; }, "Bitmap non valida: profondit\xE0 di colore 7."},
+        LyingBitmap{"OddDepth", [](std::string& b) { b[28] = 7; }, "Bitmap non valida: profondità di colore 7."},
         LyingBitmap{"RunLength", [](std::string& b) { b[30] = 1; }, "Bitmap non valida: compressione non supportata."},
         LyingBitmap{"BitsPastTheEnd", [](std::string& b) { put32(b, 10, 100000); },
                     "Bitmap non valida: posizione dei pixel errata."},

@@ -21,7 +21,7 @@ Metafile everyOperation() {
   return record(794, 1123, [](Canvas& c) {
     c.Font.SetSize(10);
     c.Brush.Style = bsClear;
-    c.TextOut(20, 20, "Totale \x80 1.234,50");
+    c.TextOut(20, 20, "Totale € 1.234,50");
     c.TextRect({20, 40, 80, 55}, 20, 40, "Testo tagliato dal rettangolo");
     c.Font.Style = fsBold | fsUnderline;
     c.Font.Color = clRed;
@@ -107,7 +107,7 @@ TEST(MetafileCanvas, TextCarriesTheMeasuredAdvancesAndItsRectangle) {
   ASSERT_GE(texts.size(), 5u);
   const auto first = emfText(texts[0]);
   ASSERT_TRUE(first);
-  EXPECT_EQ(fromUtf16(first->Text), "Totale \x80 1.234,50");
+  EXPECT_EQ(fromUtf16(first->Text), "Totale € 1.234,50");
   EXPECT_EQ(first->Text[7], u'\u20AC');  // the euro sign in Unicode
   EXPECT_EQ(first->Reference, (Point{20, 20}));
   Font f;
@@ -115,7 +115,7 @@ TEST(MetafileCanvas, TextCarriesTheMeasuredAdvancesAndItsRectangle) {
   const FontMetrics& fm = FontMetrics::of(f);
   ASSERT_EQ(first->Dx.size(), first->Text.size());
   for (std::size_t i = 0; i < first->Dx.size(); ++i)
-    EXPECT_EQ(first->Dx[i], fm.CharWidth(static_cast<unsigned char>("Totale \x80 1.234,50"[i])));
+    EXPECT_EQ(first->Dx[i], fm.CharWidth(first->Text[i]));
   EXPECT_EQ(first->Options, 0u);
 
   const auto clipped = emfText(texts[1]);

@@ -82,8 +82,8 @@ TEST_F(AtomicFiles, TargetsThatAreNoRegularFilesAreRefusedBeforeWriting) {
   struct Case {
     std::string Name, Reason;
   };
-  for (const Case& c : {Case{"cartella.pdf", "\xE8 una cartella"}, Case{"fifo.pdf", "non \xE8 un file normale"},
-                        Case{"nulla.pdf", "non \xE8 un file normale"}}) {
+  for (const Case& c : {Case{"cartella.pdf", "è una cartella"}, Case{"fifo.pdf", "non è un file normale"},
+                        Case{"nulla.pdf", "non è un file normale"}}) {
     const std::string message = messageOf<StreamError>([&] { AtomicFileStream f(path(c.Name)); });
     EXPECT_NE(message.find("Impossibile scrivere il file " + path(c.Name) + ": " + c.Reason), std::string::npos)
         << message;

@@ -69,7 +69,7 @@ TEST(Component, OwnerFreesItsComponentsAndFindsThemByName) {
     b.SetName("2x");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "\"2x\" non \xE8 un nome di componente valido");
+    EXPECT_EQ(std::string(e.what()), "\"2x\" non è un nome di componente valido");
   }
   EXPECT_EQ(form->ComponentCount(), 2);
   auto taken = form->RemoveComponent(&a);
@@ -112,7 +112,7 @@ TEST(FormResource, CreatesComponentsAndSetsTheirProperties) {
   const std::string text =
       "object Form2: TForm\n"
       "  object Primo: TWatcher\n"
-      "    Caption = 'l''\xC3\xA8 qui'\n"  // UTF-8 in the file
+      "    Caption = 'l''è qui'\n"  // UTF-8 in the file
       "    Target = Secondo\n"             // named before it exists
       "    Bytes = {00FF\n"
       "      7F}\n"
@@ -122,7 +122,7 @@ TEST(FormResource, CreatesComponentsAndSetsTheirProperties) {
       "end\n";
   auto root = loadFormResource(text);
   auto& first = dynamic_cast<Watcher&>(*root->FindComponent("Primo"));
-  EXPECT_EQ(first.Caption, "l'\xE8 qui");
+  EXPECT_EQ(first.Caption, "l'è qui");
   EXPECT_EQ(first.Watched, root->FindComponent("Secondo"));
   EXPECT_EQ(first.Bytes, std::string("\x00\xFF\x7F", 3));
   EXPECT_EQ(FindGlobalComponent("Form2"), root.get());
@@ -141,7 +141,7 @@ TEST(FormResource, RefusesWhatItCannotRead) {
   const Case cases[] = {
       {"object F: TForm\n  object X: TSconosciuto\n  end\nend\n",
        "Risorsa del modulo non valida, riga 2: classe sconosciuta TSconosciuto"},
-      {"object F: TForm\n  Colore = 3\nend\n", "Risorsa del modulo non valida, riga 2: propriet\xE0 sconosciuta Colore"},
+      {"object F: TForm\n  Colore = 3\nend\n", "Risorsa del modulo non valida, riga 2: proprietà sconosciuta Colore"},
       {"object F: TForm\n  object X: TWatcher\n    Caption = 'aperto\n  end\nend\n",
        "Risorsa del modulo non valida, riga 3: testo senza apice di chiusura"},
       {"object F: TForm\n", "Risorsa del modulo non valida, riga 1: manca \"end\""},

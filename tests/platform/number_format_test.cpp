@@ -156,15 +156,15 @@ struct MoneyCase {
 // Issue 9: the amount's digits are exact, however many they are.
 TEST(FormatMoney, ItalianDefaultsFromTheExactAmount) {
   const MoneyCase cases[] = {
-      {Currency{12345000}, "\x80 1.234,50"},
-      {Currency{-12345000}, "\x80 -1.234,50"},
-      {Currency{0}, "\x80 0,00"},
-      {Currency{50}, "\x80 0,01"},  // halves away from zero
-      {Currency{-10}, "\x80 0,00"},  // rounded to nothing: no sign
-      {Currency{123456789012345605}, "\x80 12.345.678.901.234,56"},
-      {Currency{9223372036854775000}, "\x80 922.337.203.685.477,50"},
-      {Currency{INT64_MAX}, "\x80 922.337.203.685.477,58"},
-      {Currency{INT64_MIN}, "\x80 -922.337.203.685.477,58"},
+      {Currency{12345000}, "€ 1.234,50"},
+      {Currency{-12345000}, "€ -1.234,50"},
+      {Currency{0}, "€ 0,00"},
+      {Currency{50}, "€ 0,01"},  // halves away from zero
+      {Currency{-10}, "€ 0,00"},  // rounded to nothing: no sign
+      {Currency{123456789012345605}, "€ 12.345.678.901.234,56"},
+      {Currency{9223372036854775000}, "€ 922.337.203.685.477,50"},
+      {Currency{INT64_MAX}, "€ 922.337.203.685.477,58"},
+      {Currency{INT64_MIN}, "€ -922.337.203.685.477,58"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatMoney(c.In), c.Out) << "row " << c.In.Value;
 }

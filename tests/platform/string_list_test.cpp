@@ -49,8 +49,8 @@ TEST(StringList, BadIndexesAreRefused) {
 TEST(StringList, SortedListsInsertInCaseInsensitiveOrder) {
   StringList l;
   l.SetSorted(true);
-  for (const char* s : {"pera", "Mela", "banana", "\xE0ncora"}) l.Add(s);
-  EXPECT_EQ(linesOf(l), (Lines{"banana", "Mela", "pera", "\xE0ncora"}));
+  for (const char* s : {"pera", "Mela", "banana", "àncora"}) l.Add(s);
+  EXPECT_EQ(linesOf(l), (Lines{"banana", "Mela", "pera", "àncora"}));
   int index;
   EXPECT_TRUE(l.Find("MELA", index));
   EXPECT_EQ(index, 1);

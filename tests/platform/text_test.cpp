@@ -1,70 +1,98 @@
-// CP1252 text and its conversions at the edges.
+// UTF-8 text inside, its conversions at the edges, characters and case (issue 19).
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "platform/text.h"
 
 namespace bevaro {
 namespace {
 
-TEST(Text, EveryByteRoundTripsThroughUtf8AndUtf16) {
+const std::string kScripts = "Stanisław Wójcik Čeněk Şükrü Nguyễn Ελένη Дмитрий 王小明 山田太郎 😀";
+
+TEST(Text, EveryScriptRoundTripsThroughUtf16) {
+  EXPECT_EQ(fromUtf16(toUtf16(kScripts)), kScripts);
+  EXPECT_EQ(toUtf16("a😀"), (std::u16string{u'a', 0xD83D, 0xDE00}));  // a surrogate pair
+  EXPECT_EQ(fromUtf8(kScripts), kScripts);  // valid UTF-8 passes unchanged
+}
+
+TEST(Text, Cp1252IsReadAndWrittenOnlyWhereEveryCharacterFits) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(fromUtf8(toUtf8(all)), all);
-  EXPECT_EQ(fromUtf16(toUtf16(all)), all);
-}
-
-TEST(Text, HighBytesAreTheirWindowsCharacters) {
-  EXPECT_EQ(toUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
-  EXPECT_EQ(toUtf8("\x93" "a\x94"), "\xE2\x80\x9C" "a\xE2\x80\x9D");
-  EXPECT_EQ(toUtf8("\xE8"), "\xC3\xA8");  // è
-  EXPECT_EQ(toUtf16("\x80\x9F"), u"\u20AC\u0178");
-  EXPECT_EQ(fromUtf8("\xE2\x82\xAC 5"), "\x80 5");
+  EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);  // every byte round-trips
+  EXPECT_EQ(cp1252ToUtf8("\x80 \x93" "a\x94 \xE8"), "€ “a” è");
   EXPECT_EQ(cp1252ToUnicode(0x81), 0x81);  // undefined bytes stay themselves
+  EXPECT_EQ(utf8ToCp1252("Perché € 10"), "Perch\xE9 \x80 10");
+  EXPECT_EQ(utf8ToCp1252("Stanisław"), std::nullopt);  // no CP1252 byte for ł
+  EXPECT_EQ(utf8ToCp1252("日本"), std::nullopt);
 }
 
-struct Utf8Case {
+struct RepairCase {
   const char* In;
   const char* Out;
 };
 
-TEST(Text, Utf8ThatCp1252CannotHoldBecomesQuestionMarks) {
-  const Utf8Case cases[] = {
-      {"\xE4\xB8\xAD", "?"},                // a CJK character
-      {"a\xF0\x9F\x98\x80" "b", "a?b"},     // an emoji
-      {"\xFF" "a", "?a"},                   // a byte that starts nothing
-      {"\xC3" "a", "?a"},                   // a broken sequence keeps the next character
-      {"ab\xE2\x82", "ab?"},                // cut short at the end
+TEST(Text, BytesThatAreNoUtf8AreReadAsCp1252NeverAsQuestionMarks) {
+  const RepairCase cases[] = {
+      {"\xE8 qui", "è qui"},               // a CP1252 letter
+      {"\xC3" "a", "Ãa"},                  // a broken sequence keeps the next character
+      {"ab\xE2\x82", "abâ‚"},              // cut short at the end
+      {"\xED\xA0\x80", "í\xC2\xA0€"},      // an encoded surrogate is no UTF-8
+      {"\xC0\xAF", "À¯"},                  // nor is an overlong form
   };
   for (const auto& c : cases) EXPECT_EQ(fromUtf8(c.In), c.Out) << "row " << c.In;
+  EXPECT_EQ(toUtf8("\x80"), "€");
 }
 
-TEST(Text, Utf16SurrogatesBecomeOneQuestionMark) {
-  EXPECT_EQ(fromUtf16(u"a\U0001F600b"), "a?b");
-  EXPECT_EQ(fromUtf16(std::u16string{u'a', 0xD800, u'b'}), "a?b");  // a lone high surrogate
-  EXPECT_EQ(fromUtf16(std::u16string{0xDC00, u'b'}), "?b");
-  EXPECT_EQ(fromUtf16(std::u16string{u'a', 0xD800}), "a?");
+TEST(Text, LoneSurrogatesBecomeReplacementCharacters) {
+  EXPECT_EQ(fromUtf16(std::u16string{u'a', 0xD800, u'b'}), "a\uFFFDb");
+  EXPECT_EQ(fromUtf16(std::u16string{0xDC00, u'b'}), "\uFFFDb");
+  EXPECT_EQ(fromUtf16(std::u16string{u'a', 0xD800}), "a\uFFFD");
+}
+
+TEST(Text, CharactersAreCountedAndCutWhole) {
+  EXPECT_EQ(charCount("Żółć"), 4u);
+  EXPECT_EQ(charCount("日本語"), 3u);
+  EXPECT_EQ(charCount("a😀b"), 3u);
+  EXPECT_EQ(charOffset("Żółć", 2), 4u);  // Ż and ó take two bytes each
+  EXPECT_EQ(charOffset("Żółć", 9), 8u);  // beyond the end: the size
+  EXPECT_EQ(charBoundary("日本語", 4), 3u);  // never half of 本
+  EXPECT_EQ(charBoundary("日本語", 6), 6u);
+  EXPECT_EQ(charBoundary("ab", 5), 2u);
+  std::size_t i = 0;
+  EXPECT_EQ(nextChar("😀", i), U'😀');
+  EXPECT_EQ(i, 4u);
 }
 
 TEST(Text, CaseOfAsciiLettersOnly) {
-  EXPECT_EQ(upperAscii("abz\xE0!"), "ABZ\xE0!");
-  EXPECT_EQ(lowerAscii("ABZ\xC0!"), "abz\xC0!");
+  EXPECT_EQ(upperAscii("abzàł!"), "ABZàł!");
+  EXPECT_EQ(lowerAscii("ABZÀŁ!"), "abzÀŁ!");
 }
 
-TEST(Text, CaseInsensitiveComparisonIncludesAccentedLetters) {
+TEST(Text, CaseInsensitiveComparisonCoversEveryScript) {
   EXPECT_EQ(compareText("abc", "ABC"), 0);
-  EXPECT_EQ(compareText("\xE0\xE8", "\xC0\xC8"), 0);  // àè and ÀÈ
-  EXPECT_TRUE(sameText("\x9A", "\x8A"));               // š and Š
+  EXPECT_EQ(compareText("àè", "ÀÈ"), 0);
+  EXPECT_TRUE(sameText("łódź", "ŁÓDŹ"));
+  EXPECT_TRUE(sameText("šÿ", "ŠŸ"));
+  EXPECT_TRUE(sameText("σοφίας", "ΣΟΦΊΑΣ"));  // final sigma too
+  EXPECT_TRUE(sameText("дмитрий", "ДМИТРИЙ"));
   EXPECT_LT(compareText("a", "b"), 0);
   EXPECT_GT(compareText("B", "a"), 0);
   EXPECT_LT(compareText("ab", "abc"), 0);
-  EXPECT_FALSE(sameText("\xF7", "\xD7"));  // division and multiplication signs are not letters
+  EXPECT_GT(compareText("A_", "AB"), 0);  // ASCII compares in upper case, as it always did
+  EXPECT_FALSE(sameText("÷", "×"));       // signs are not letters
+}
+
+TEST(Text, WordCharactersByCategory) {
+  for (char32_t c : {U'a', U'Ł', U'日', U'ア', U'5', U'_', U'\u0301'}) EXPECT_TRUE(isWordChar(c)) << static_cast<std::uint32_t>(c);
+  for (char32_t c : {U' ', U'、', U'。', U'«', U'-', U'€'}) EXPECT_FALSE(isWordChar(c)) << static_cast<std::uint32_t>(c);
 }
 
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(trim("\t x y \r\n"), "x y");
   EXPECT_EQ(trim(" \x01 "), "");
   EXPECT_EQ(trim(""), "");
-  EXPECT_EQ(trim("\xA0x"), "\xA0x");  // a no-break space is a character
+  EXPECT_EQ(trim("\u00A0x"), "\u00A0x");  // a no-break space is a character
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(StrToFloat, ReadsTheDotWhenItIsTheSeparator) {
 }
 
 TEST(StrToFloat, MessageQuotesTheText) {
-  EXPECT_EQ(messageOf<ConvertError>([] { StrToFloat("abc"); }), "'abc' non \xE8 un valore numerico valido");
+  EXPECT_EQ(messageOf<ConvertError>([] { StrToFloat("abc"); }), "'abc' non è un valore numerico valido");
 }
 
 TEST(StrToInt, DecimalAndHexadecimal) {
@@ -72,7 +72,7 @@ TEST(StrToInt, DecimalAndHexadecimal) {
   EXPECT_EQ(StrToInt("9223372036854775807"), INT64_MAX);
   EXPECT_EQ(StrToInt("-9223372036854775808"), INT64_MIN);
   for (const char* bad : {"9223372036854775808", "1,5", "", "abc", "$", "$G", "1 2"})
-    EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(bad); }), std::string("'") + bad + "' non \xE8 un valore intero valido");
+    EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(bad); }), std::string("'") + bad + "' non è un valore intero valido");
 }
 
 struct DateCase {
@@ -110,7 +110,7 @@ TEST(StrToDate, DayMonthYearWithTheCenturyWindow) {
     if (c.Out) {
       EXPECT_EQ(StrToDate(c.In), *c.Out) << "row '" << c.In << "'";
     } else {
-      EXPECT_EQ(messageOf<ConvertError>([&] { StrToDate(c.In); }), std::string("'") + c.In + "' non \xE8 una data valida");
+      EXPECT_EQ(messageOf<ConvertError>([&] { StrToDate(c.In); }), std::string("'") + c.In + "' non è una data valida");
     }
   }
 }
@@ -153,7 +153,7 @@ TEST(StrToTime, HoursMinutesSecondsAndMarkers) {
     if (c.Out) {
       EXPECT_DOUBLE_EQ(StrToTime(c.In), *c.Out) << "row '" << c.In << "'";
     } else {
-      EXPECT_EQ(messageOf<ConvertError>([&] { StrToTime(c.In); }), std::string("'") + c.In + "' non \xE8 un orario valido");
+      EXPECT_EQ(messageOf<ConvertError>([&] { StrToTime(c.In); }), std::string("'") + c.In + "' non è un orario valido");
     }
   }
 }
@@ -164,7 +164,7 @@ TEST(StrToDateTime, DateTimeOrBoth) {
   EXPECT_DOUBLE_EQ(StrToDateTime("05/11/1998 12:00"), encodeDate(1998, 11, 5) + 0.5);
   EXPECT_DOUBLE_EQ(StrToDateTime("5/11 06:00:00"), encodeDate(2026, 11, 5) + 0.25);
   EXPECT_DOUBLE_EQ(StrToDateTime("06:00"), 0.25);
-  EXPECT_EQ(messageOf<ConvertError>([] { StrToDateTime("05/11/1998 x"); }), "'05/11/1998 x' non \xE8 una data e ora valida");
+  EXPECT_EQ(messageOf<ConvertError>([] { StrToDateTime("05/11/1998 x"); }), "'05/11/1998 x' non è una data e ora valida");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(VariantOperators, EmptyIsTheZeroOfTheOtherKind) {
 TEST(VariantOperators, StringsConcatenateCompareByCodesAndOtherwiseAreNumbers) {
   checkRows({
       {"abc", Add, "def", "abcdef"}, {"abc", Lt, "abd", T}, {"B", Lt, "a", T}, {"a", Eq, "A", F},
-      {"abc", Lt, "abcd", T}, {"\xE8", Gt, "z", T}, {"", Eq, "", T},
+      {"abc", Lt, "abcd", T}, {"è", Gt, "z", T}, {"", Eq, "", T},
       {"6", Sub, "4", 2.0}, {"6", Mul, "4", 24.0}, {"7", IntDiv, "2", 3}, {"2,5", Div, "0,5", 5.0},
       {"5", Add, 1, 6.0}, {1, Add, "5", 6.0}, {"2,5", Add, 1, 3.5}, {"a", Add, 1, fails},
       {"1.5", Add, 1, fails}, {"", Add, 1, fails}, {"5", Eq, 5, T}, {"5,0", Eq, 5, T}, {"abc", Eq, 5, fails},

@@ -1,4 +1,5 @@
 // Matching a searched text against one text record's text.
+#include "platform/text.h"
 #include "preview/page_search.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ TEST_P(TextMatch, FollowsCaseAndWordRules) {
   r.SearchText = c.Wanted;
   r.MatchCase = c.MatchCase;
   r.PartOfWord = c.PartOfWord;
-  std::u16string text;
-  for (const char* p = c.Record; *p; ++p) text += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  EXPECT_EQ(textMatches(text, r), c.Matches) << c.Record << " / " << c.Wanted;
+  EXPECT_EQ(textMatches(toUtf16(c.Record), r), c.Matches) << c.Record << " / " << c.Wanted;
 }
 INSTANTIATE_TEST_SUITE_P(Records, TextMatch, testing::Values(
     MatchCase{"Totale generale", "totale", false, true, true},
@@ -32,8 +31,13 @@ INSTANTIATE_TEST_SUITE_P(Records, TextMatch, testing::Values(
     MatchCase{"tot", "tot", false, false, true},           // the whole text
     MatchCase{"subtotale totale", "totale", false, false, false},  // only the first occurrence is judged
     MatchCase{"a\tb", "ab", false, true, true},            // control characters are dropped
-    MatchCase{"citt\xE0", "CITT\xE0", false, true, true},  // only a to z change case
-    MatchCase{"CITT\xC0", "citt\xE0", false, true, false},
+    MatchCase{"CITTÀ", "città", false, true, true},  // case folds over all of Unicode (issue 19)
+    MatchCase{"ŁÓDŹ", "łódź", false, true, true},
+    MatchCase{"ŁÓDŹ", "łódź", true, true, false},
+    MatchCase{"ΣΟΦΊΑ", "σοφία", false, true, true},
+    MatchCase{"Wójcik-Łódź", "łódź", false, false, false},  // "-" is no separator
+    MatchCase{"東京、大阪", "東京", false, false, true},        // "、" is no word character
+    MatchCase{"東京大阪", "東京", false, false, false},         // "大" is one
     MatchCase{"qualcosa", "", false, true, false}));
 
 }  // namespace

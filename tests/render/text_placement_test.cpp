@@ -19,7 +19,7 @@ TEST_P(TextAtZoom, TopLeftRunStartsAtItsReferencePoint) {
   const Metafile page = record(200, 100, [](Canvas& c) {
     c.Font.SetSize(20);
     c.Brush.Style = bsClear;
-    c.TextOut(40, 30, "H\xC9lj");  // CP1252
+    c.TextOut(40, 30, "HÉlj");
   });
   const QImage image = renderPage(page, zoom);
   const QRect ink = inkBox(image);

@@ -16,8 +16,8 @@ class Metafile;
 
 struct CollectedText {
   int X = 0, Y = 0;           // the record's reference point, layout pixels
-  std::string Text;           // CP1252
-  std::string FontName;       // CP1252; empty while a stock font is selected
+  std::string Text;           // UTF-8
+  std::string FontName;       // UTF-8; empty while a stock font is selected
   int FontHeight = 0;         // as the font record holds it (negative: em height)
   unsigned FontStyle = 0;     // fsBold, fsItalic, fsUnderline
   Color TextColor = clBlack;  // 0x00BBGGRR
@@ -37,7 +37,7 @@ std::vector<CollectedText> collectPageTexts(const Metafile& page);
 
 /// One text as a line of TAB-separated fields: page number, x, y, font face,
 /// height, style (B, I, U or -), colour (#RRGGBB), text. Tabs and line breaks
-/// inside the text become blanks, so each text stays one line. CP1252.
+/// inside the text become blanks, so each text stays one line. UTF-8.
 std::string textLine(int pageNumber, const CollectedText& text);
 
 }  // namespace bevaro

@@ -13,7 +13,7 @@ void ReportPreparationError(const std::string& message) {
   if (engine().ErrorFlag) return;
   engine().ErrorFlag = true;
   engine().ErrorMessage = message;
-  engine().ErrorText = "Si \xE8 verificato un errore durante la fase di preparazione";
+  engine().ErrorText = "Si è verificato un errore durante la fase di preparazione";
   if (!message.empty()) engine().ErrorText += "\r" + message;
   if (engine().CurView && engine().CurBand && engine().CurView->ParentBand == engine().CurBand)
     engine().ErrorText += "\rOggetto: " + engine().CurView->Name;

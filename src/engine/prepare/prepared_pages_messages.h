@@ -1,5 +1,5 @@
 #pragma once
-// The Italian texts of prepared pages and their files, in one place (CP1252).
+// The Italian texts of prepared pages and their files, in one place (UTF-8).
 // File names are UTF-8 and converted here.
 
 #include <string>
@@ -14,7 +14,7 @@ inline std::string damagedPreparedReport(std::string_view why) {
 }
 
 inline std::string damagedPreparedFile(std::string_view fileName, std::string_view why) {
-  return "Il report preparato \"" + fromUtf8(fileName) + "\" \xE8 danneggiato: " + std::string(why);
+  return "Il report preparato \"" + fromUtf8(fileName) + "\" è danneggiato: " + std::string(why);
 }
 
 inline std::string badPageCount(long long count) {
@@ -52,11 +52,11 @@ inline std::string onPage(int page, std::string_view why) {
 }
 
 inline std::string pageNotFinished(int page) {
-  return "La pagina " + std::to_string(page) + " non \xE8 completa: impossibile salvarla.";
+  return "La pagina " + std::to_string(page) + " non è completa: impossibile salvarla.";
 }
 
 inline const std::string preparedFileTooLarge =
-    "Il report preparato supera i 2 GB che un file di report pu\xF2 contenere.";
+    "Il report preparato supera i 2 GB che un file di report può contenere.";
 
 inline std::string invalidPrintScale(int scaleX, int scaleY) {
   return "Scala di stampa non valida: " + std::to_string(scaleX) + "% x " + std::to_string(scaleY) +

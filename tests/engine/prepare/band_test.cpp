@@ -85,7 +85,7 @@ TEST_F(RunTimeBand, AnUnknownNameStopsThePreparationAndAnEmptyOneBindsNothing) {
   engine().CurBand = &b;
   b.SetDataSet("Nessuno");
   EXPECT_EQ(b.DataSet, nullptr);
-  EXPECT_EQ(engine().ErrorMessage, "Non \xE8 stato trovato il bvDataset: Nessuno");
+  EXPECT_EQ(engine().ErrorMessage, "Non è stato trovato il bvDataset: Nessuno");
   EXPECT_NE(engine().ErrorText.find("\rBanda: Dati principali"), std::string::npos) << engine().ErrorText;
   EXPECT_TRUE(Notices.empty());
 }

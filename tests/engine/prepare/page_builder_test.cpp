@@ -237,8 +237,8 @@ TEST_F(PageBuilder, AnUnknownDataSourceStopsWithTheErrorLines) {
   Prepared p(shopTemplate({band("btMasterData", 130, 20, R"("auxText": "Nessuno")"), memo(40, 131, 100, 18, "x")}));
   EXPECT_TRUE(engine().ErrorFlag);
   EXPECT_EQ(engine().ErrorText,
-            "Si \xE8 verificato un errore durante la fase di preparazione\r"
-            "Non \xE8 stato trovato il bvDataset: Nessuno\r"
+            "Si è verificato un errore durante la fase di preparazione\r"
+            "Non è stato trovato il bvDataset: Nessuno\r"
             "Banda: Dati principali\r"
             "Pagina: 1");
 }
@@ -250,7 +250,7 @@ TEST_F(PageBuilder, AnExpressionThatFailsStopsThePreparationWithItsObject) {
   EXPECT_TRUE(engine().ErrorFlag);
   EXPECT_NE(engine().ErrorText.find("\rErrore. Identificatore sconosciuto: nessuno\rOggetto: Memo"), std::string::npos)
       << engine().ErrorText;
-  EXPECT_NE(engine().ErrorText.find("\rBanda: Pi\xE8 di pagina principale\rPagina: 1"), std::string::npos);
+  EXPECT_NE(engine().ErrorText.find("\rBanda: Piè di pagina principale\rPagina: 1"), std::string::npos);
 }
 
 }  // namespace

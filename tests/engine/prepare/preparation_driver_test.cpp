@@ -80,8 +80,8 @@ TEST_F(PreparationDriver, TwoPassesShowTheFirstPassThenThePagesOfTheTotal) {
   EXPECT_EQ(p.Lines().back(), "Neri 4/4|fine");
   ASSERT_FALSE(m_ui.Captions.empty());
   EXPECT_EQ(m_ui.Captions[0], "Vendite - Report in preparazione");
-  EXPECT_EQ(m_ui.Labels.front(), "Esecuzione 1\xB0 passo:  1");
-  EXPECT_NE(std::find(m_ui.Labels.begin(), m_ui.Labels.end(), "Esecuzione 1\xB0 passo:  3"), m_ui.Labels.end());
+  EXPECT_EQ(m_ui.Labels.front(), "Esecuzione 1° passo:  1");
+  EXPECT_NE(std::find(m_ui.Labels.begin(), m_ui.Labels.end(), "Esecuzione 1° passo:  3"), m_ui.Labels.end());
   EXPECT_NE(std::find(m_ui.Labels.begin(), m_ui.Labels.end(), "Pagina in costruzione:  3 di 4"), m_ui.Labels.end());
 }
 
@@ -115,7 +115,7 @@ TEST_F(PreparationDriver, ShowReportShowsTheErrorBoxAndClearsThePages) {
   p.Report->ShowReport();
   ASSERT_EQ(m_ui.Shown().size(), 1u);
   EXPECT_EQ(m_ui.Shown()[0].Caption, "Errore");
-  EXPECT_EQ(m_ui.Shown()[0].Text.find("Si \xE8 verificato un errore durante la fase di preparazione\r"), 0u);
+  EXPECT_EQ(m_ui.Shown()[0].Text.find("Si è verificato un errore durante la fase di preparazione\r"), 0u);
   EXPECT_FALSE(engine().ErrorFlag);
   EXPECT_EQ(p.Report->EMFPages.Count(), 0);
 }

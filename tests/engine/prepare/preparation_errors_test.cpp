@@ -47,7 +47,7 @@ TEST_P(PreparationErrors, AFailingExpressionNamesItsObjectBandAndPage) {
   }
   test::Prepared p(shopTemplate(objects));
   ASSERT_TRUE(engine().ErrorFlag) << type;
-  EXPECT_EQ(engine().ErrorText.find("Si \xE8 verificato un errore durante la fase di preparazione\r"
+  EXPECT_EQ(engine().ErrorText.find("Si è verificato un errore durante la fase di preparazione\r"
                                     "Errore. Identificatore sconosciuto: nessuno\rOggetto: Memo"),
             0u)
       << engine().ErrorText;

@@ -46,7 +46,7 @@ class PreparedFileTest : public testing::Test {
     setPaper(page, 9);
     addPageWithTexts(r.EMFPages, page, {{40, 40, "Pagina uno"}});
     setPaper(page, 9, 1);
-    addPageWithTexts(r.EMFPages, page, {{40, 40, "Pagina due"}, {300, 60, "Totale \x80 1.234,50"}});
+    addPageWithTexts(r.EMFPages, page, {{40, 40, "Pagina due"}, {300, 60, "Totale € 1.234,50"}});
     setPaper(page, kCustomPaper, 0, 1500, 1000);
     addPageWithTexts(r.EMFPages, page, {{20, 20, "Pagina tre"}});
   }
@@ -84,7 +84,7 @@ TEST_F(PreparedFileTest, ThreePagesComeBackWithTheirPaperAndDrawings) {
   EXPECT_EQ(loaded.EMFPages.Pages(1).PaperWidth, 2970);  // landscape A4 from the table
   EXPECT_EQ(loaded.EMFPages.Pages(2).PaperSize, kCustomPaper);
   EXPECT_EQ(loaded.EMFPages.Pages(2).PageMetrics.PageWidthPx, 1500 * 96 / 254);
-  EXPECT_EQ(collectPageTexts(loaded.EMFPages.Pages(1).Metafile)[1].Text, "Totale \x80 1.234,50");
+  EXPECT_EQ(collectPageTexts(loaded.EMFPages.Pages(1).Metafile)[1].Text, "Totale € 1.234,50");
 }
 
 TEST_F(PreparedFileTest, AHalfScalePageIsCustomPaperOfHalfTheSizeWithTheFullDrawing) {
@@ -158,7 +158,7 @@ TEST_F(PreparedFileTest, AFailedSaveLeavesTheOldFile) {
   TbvPage page;
   test::openPageWithTexts(unfinished.EMFPages, page, {{10, 10, "ancora aperta"}});
   EXPECT_EQ(messageOf<Error>([&] { SavePreparedFile(unfinished, path("report.bvp")); }),
-            "La pagina 4 non \xE8 completa: impossibile salvarla.");
+            "La pagina 4 non è completa: impossibile salvarla.");
   EXPECT_EQ(readFile(path("report.bvp")), before);
   EXPECT_EQ(filesInFolder(), 1);  // no temporary file left behind
 
@@ -195,7 +195,7 @@ TEST_P(DamagedFile, IsRefusedNamingTheFileAndKeepsThePagesLoaded) {
   addThreePages(loaded);
   EXPECT_EQ(
       messageOf<Error>([&] { LoadPreparedFile(loaded, path("danno.bvp")); }),
-      "Il report preparato \"" + path("danno.bvp") + "\" \xE8 danneggiato: " + GetParam().Why);
+      "Il report preparato \"" + path("danno.bvp") + "\" è danneggiato: " + GetParam().Why);
   EXPECT_EQ(loaded.EMFPages.Count(), 3);
 }
 
@@ -283,7 +283,7 @@ TEST_F(PreparedFileTest, TheSinkGetsPagesInOrderAndTheirDrawingsAreReleased) {
   EXPECT_EQ(sink.Indices, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_TRUE(sink.Finished);
   EXPECT_EQ(messageOf<Error>([&] { savedBytes(r); }),
-            "La pagina 1 non \xE8 completa: impossibile salvarla.");
+            "La pagina 1 non è completa: impossibile salvarla.");
 }
 
 TEST_F(PreparedFileTest, ASinkThatFailsGetsNoFurtherPagesAndIsNotFinished) {

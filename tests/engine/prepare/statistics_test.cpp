@@ -47,7 +47,7 @@ TEST_F(Statistics, CountReadsTheDataBandOfTheCurrentBand) {
     } else {
       EXPECT_THROW(evaluate("COUNT()"), Error) << "band type " << c.BandType;  // no value: an unknown name
       EXPECT_EQ(engine().ErrorMessage,
-                "Non \xE8 possibile inserire in una banda non abilitata la funzione statistica : COUNT");
+                "Non è possibile inserire in una banda non abilitata la funzione statistica : COUNT");
     }
   }
   // An object in the table's column strip counts the table runs, whatever its band.
@@ -71,7 +71,7 @@ TEST_F(Statistics, AnAggregateInABandWithoutDataIsRefusedWhileThePageIsSetUp) {
     { "kind": "memo", "name": "Intestazione", "top": 25, "width": 50, "height": 10, "memo": ["[SUM([importo])]"] })");
   setUpPage();
   EXPECT_EQ(engine().ErrorMessage,
-            "Non \xE8 possibile inserire in una banda non abilitata la funzione statistica : SUM");
+            "Non è possibile inserire in una banda non abilitata la funzione statistica : SUM");
   EXPECT_NE(engine().ErrorText.find("\rOggetto: Intestazione\rBanda: Instestazione pagina"), std::string::npos)
       << engine().ErrorText;
   EXPECT_EQ(band(btNone).RunningAggregates.Count(), 0);
