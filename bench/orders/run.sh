@@ -39,22 +39,7 @@ bash "$here/make_databases.sh" "$dir" "${sizes[@]}"
 # The page footer shows the date: fixed, so every run draws the same pages.
 export BEVARO_NOW="2026-12-15 10:30:00"
 
-# One run of a command: wall seconds and peak resident kilobytes, appended to
-# the size's results as "job seconds kilobytes".
-measure() {
-  local job="$1" results="$2"
-  shift 2
-  local report start end
-  report=$(mktemp)
-  start=$(date +%s%N)
-  # Not on a terminal: the progress line would be timed too.
-  /usr/bin/time -v -o "$report" "$@" >/dev/null 2>>"${results%.txt}.stderr"
-  end=$(date +%s%N)
-  local kb
-  kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$report")
-  rm -f "$report"
-  echo "$job $(( (end - start) / 1000 )) $kb" >>"$results"
-}
+source bench/measure.sh
 
 for size in "${sizes[@]}"; do
   d="$dir/$size"

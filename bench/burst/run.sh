@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# One document per customer: the orders database at medium size (1,000
+# customers) burst into one PDF each by `bevaro prepare --burst`, with one
+# process and with two shards running at once (`--shard 0/2` and `1/2`), each
+# against the floor program drawing the same documents the same way
+# (bench/orders/floor.cpp --burst). Runs are paired (floor and bevaro with one
+# process, then with two shards, and again); figures are medians: documents
+# per second, and bevaro's time as a ratio to the floor's.
+#
+# usage: bench/burst/run.sh [--runs N] [--dir DIR] [--no-build] [SIZE]
+#   SIZE: small, medium (the default) or large; N runs each (5)
+#   DIR holds the databases and outputs (build/bench-orders, shared with
+#   bench/orders/run.sh)
+# Every output is checked first: one file per customer, the same files from
+# one process and from two shards, and a sample of documents against SQL.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+here=bench/burst
+
+runs=5
+dir=build/bench-orders
+build=1
+size=medium
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --dir) dir="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    small|medium|large) size="$1"; shift ;;
+    *) echo "uso: $0 [--runs N] [--dir DIR] [--no-build] [small|medium|large]" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$build" = 1 ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target bevaro orders_floor -- -j2 >/dev/null
+fi
+bevaro=build/release/src/cli/bevaro
+floor=build/release/bench/orders_floor
+bash bench/orders/make_databases.sh "$dir" "$size"
+export BEVARO_NOW="2026-12-15 10:30:00"
+# cairo stamps each PDF with its creation time unless told one.
+export SOURCE_DATE_EPOCH=1797330600
+source bench/measure.sh
+
+d="$dir/$size"
+db="$d/orders.sqlite"
+out="$d/burst"
+rm -rf "$out"
+# The command of a job (floor1, bevaro1, floor2, bevaro2: the program and the
+# number of shards at once), writing its documents into $out/JOB.
+jobs=(floor1 bevaro1 floor2 bevaro2)
+command_of() {
+  local shards=(bash "$here/shards.sh" "${1: -1}")
+  case "$1" in
+    floor*) command=("${shards[@]}" "$floor" "$db" --burst "$out/$1") ;;
+    bevaro*) command=("${shards[@]}" "$bevaro" prepare bench/orders/orders.json --data "$d/orders.data.json"
+                      --burst -o "$out/$1/[Dati.Clienti.id]-[Dati.Clienti.name].pdf") ;;
+  esac
+}
+
+# Correct output first.
+for job in "${jobs[@]}"; do
+  mkdir -p "$out/$job"
+  command_of "$job"
+  "${command[@]}"
+done
+customers=$(sqlite3 "$db" "SELECT COUNT(*) FROM customers")
+for folder in "${jobs[@]}"; do
+  files=$(find "$out/$folder" -name '*.pdf' | wc -l)
+  if [ "$files" -ne "$customers" ]; then
+    echo "$folder: $files documenti, il database ha $customers clienti" >&2
+    exit 1
+  fi
+done
+diff -r "$out/bevaro1" "$out/bevaro2" >/dev/null || {
+  echo "un processo e due parti non danno gli stessi file" >&2
+  exit 1
+}
+for id in $(sqlite3 "$db" "SELECT id FROM customers WHERE id % 97 = 1 ORDER BY id"); do
+  for pdf in "$out/floor1/$id.pdf" "$out/bevaro1/$id-"*.pdf; do
+    python3 bench/orders/check_output.py "$db" "$pdf" "$id" >/dev/null
+  done
+done
+
+results="$out/times.txt"
+: >"$results"
+: >"$out/times.stderr"
+for ((i = 0; i < runs; i++)); do
+  for job in "${jobs[@]}"; do
+    command_of "$job"
+    measure "$job" "$results" "${command[@]}"
+  done
+done
+
+python3 - "$results" "$customers" <<'PY'
+import statistics, sys
+results, documents = sys.argv[1], int(sys.argv[2])
+rows = [l.split() for l in open(results)]
+def median(job, column):
+    return statistics.median(int(r[column]) for r in rows if r[0] == job)
+print(f"{'job':10}{'median s':>10}{'docs/s':>9}{'x floor':>9}{'peak MB':>9}")
+for n in (1, 2):
+    floor = median(f"floor{n}", 1) / 1e6
+    for job in (f"floor{n}", f"bevaro{n}"):
+        secs = median(job, 1) / 1e6
+        print(f"{job:10}{secs:10.3f}{documents / secs:9.1f}{secs / floor:9.2f}{median(job, 2) / 1024:9.1f}")
+PY
