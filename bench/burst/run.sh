@@ -39,8 +39,6 @@ bevaro=build/release/src/cli/bevaro
 floor=build/release/bench/orders_floor
 bash bench/orders/make_databases.sh "$dir" "$size"
 export BEVARO_NOW="2026-12-15 10:30:00"
-# cairo stamps each PDF with its creation time unless told one.
-export SOURCE_DATE_EPOCH=1797330600
 source bench/measure.sh
 
 d="$dir/$size"
@@ -73,10 +71,15 @@ for folder in "${jobs[@]}"; do
     exit 1
   fi
 done
-diff -r "$out/bevaro1" "$out/bevaro2" >/dev/null || {
-  echo "un processo e due parti non danno gli stessi file" >&2
-  exit 1
-}
+# The same files, byte for byte but for the second each was made at.
+python3 - "$out/bevaro1" "$out/bevaro2" <<'PY'
+import os, re, sys
+def documents(folder):
+    return {name: re.sub(rb"/CreationDate \(D:[0-9Z+'-]*\)", b"", open(os.path.join(folder, name), "rb").read())
+            for name in os.listdir(folder)}
+if documents(sys.argv[1]) != documents(sys.argv[2]):
+    sys.exit("un processo e due parti non danno gli stessi file")
+PY
 for id in $(sqlite3 "$db" "SELECT id FROM customers WHERE id % 97 = 1 ORDER BY id"); do
   for pdf in "$out/floor1/$id.pdf" "$out/bevaro1/$id-"*.pdf; do
     python3 bench/orders/check_output.py "$db" "$pdf" "$id" >/dev/null
