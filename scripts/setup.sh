@@ -14,6 +14,7 @@ packages=(
   xvfb xauth poppler-utils
   cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev
   libcairo2-dev time linux-perf
+  libxlsxwriter-dev python3-openpyxl python3-pypdf
 )
 
 missing=()

@@ -120,4 +120,16 @@ double Arguments::Zoom() const {
   return percent / 100;
 }
 
+std::optional<Shard> Arguments::BurstShard() const {
+  const std::optional<std::string> text = Value(kShardOption.Name);
+  if (!Has(kBurstOption.Name)) {
+    if (text) throw UsageError{msg::optionNeedsOther(kShardOption.Name, kBurstOption.Name)};
+    return std::nullopt;
+  }
+  if (!text) return Shard{};
+  const std::optional<Shard> shard = parseShard(*text);
+  if (!shard) throw UsageError{msg::notAShard(*text)};
+  return shard;
+}
+
 }  // namespace bevaro::cli

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/prepare/burst.h"
+
 namespace bevaro::cli {
 
 /// An option a command accepts: a flag, or one that takes the next argument as its value.
@@ -25,6 +27,9 @@ inline const OptionSpec kPrinterOption{"--printer"};
 inline const OptionSpec kPagesOption{"--pages"};
 inline const OptionSpec kCopiesOption{"--copies"};
 inline const OptionSpec kCollateOption{"--collate", false};
+inline const OptionSpec kTitleOption{"--title"};
+inline const OptionSpec kBurstOption{"--burst", false};
+inline const OptionSpec kShardOption{"--shard"};
 
 /// Page numbers an option may name: beyond this no prepared report or template reaches.
 constexpr int kMaxPageNumber = 1'000'000;
@@ -72,6 +77,10 @@ class Arguments {
   std::vector<PageRange> Pages() const;
   /// --copies N, from 1 to kMaxCopies; 1 when absent.
   int Copies() const;
+  /// With --burst, the share of the records to make: --shard K/N, or all of
+  /// them (0/1); nullopt without --burst. UsageError for a malformed shard, or
+  /// one given without --burst.
+  std::optional<Shard> BurstShard() const;
   /// --zoom PERCENT as a factor (1 = 100 %), checked against its range; 1 when absent.
   double Zoom() const;
 

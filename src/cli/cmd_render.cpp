@@ -1,6 +1,7 @@
 // `bevaro render`: plays a prepared report or a single metafile into PDF,
 // PNG or SVG files (a prepared report also into .emf, .txt or .bvp).
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "graphics/metafile.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
+#include "platform/text.h"
 #include "render/page_export.h"
 #include "render/page_output.h"
 
@@ -31,19 +33,24 @@ std::vector<Metafile> loadPages(const std::string& path) {
 }
 
 /// A prepared report goes page by page to the output, as a preparation would write it.
-int renderPreparedReport(const std::string& input, const std::string& output, std::optional<int> page, double zoom) {
-  const auto sink = openPageOutput(output, {page.value_or(0), zoom});
+int renderPreparedReport(const std::string& input, const std::string& output, std::optional<int> page, double zoom,
+                         const std::string& title) {
+  const auto sink = openPageOutput(output, {page.value_or(0), zoom, {title}});
   readPreparedFile(input, [&](int index, const TbvEMFPage& p) { sink->PageFinished(index, p); });
   sink->Finish();
   return ExitOk;
 }
 
 int run(const std::vector<std::string>& args) {
-  const Arguments a(args, {{kOutputOption, kPageOption, kZoomOption}});
+  const Arguments a(args, {{kOutputOption, kPageOption, kZoomOption, kTitleOption}});
   const std::string output = a.Output();
   const std::optional<int> page = a.Page();
   const double zoom = a.Zoom();
-  if (lowerExtension(a.Input()) == "bvp") return renderPreparedReport(a.Input(), output, page, zoom);
+  const auto title = a.Value(kTitleOption.Name);
+  // A prepared report keeps no title: its file's name stands in.
+  if (lowerExtension(a.Input()) == "bvp")
+    return renderPreparedReport(a.Input(), output, page, zoom,
+                                fromUtf8(title ? *title : std::filesystem::path(a.Input()).stem().string()));
   const PageFormat format = pageFormatOf(output);  // refuse an unknown format before any work
   const std::vector<Metafile> pages = loadPages(a.Input());
   std::vector<const Metafile*> chosen;
@@ -61,7 +68,10 @@ int run(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration registration{
-    {"render", "render FILE.bvp|FILE.emf -o OUT.pdf|.png|.svg|.emf|.txt|.bvp [--page N] [--zoom PERCENTO]", run}};
+    {"render",
+     "render FILE.bvp|FILE.emf -o OUT.pdf|.png|.svg|.emf|.txt|.csv|.xlsx|.html|.bvp [--page N] [--zoom PERCENTO] "
+     "[--title TESTO]",
+     run}};
 
 }  // namespace
 

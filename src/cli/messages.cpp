@@ -28,6 +28,10 @@ std::string notAFormatCode(std::string_view text) {
   return "--format vuole un codice di formato, non '" + fromUtf8(text) + "'";
 }
 
+std::string notAShard(std::string_view text) {
+  return "--shard vuole K/N con 0 <= K < N, non '" + fromUtf8(text) + "'";
+}
+
 std::string numberOutOfRange(std::string_view option, std::string_view what, std::string_view text, long long min,
                              long long max) {
   return fromUtf8(option) + " vuole " + std::string(what) + " da " + std::to_string(min) + " a " +

@@ -17,6 +17,7 @@ std::string missingOutput();
 std::string unexpectedArgument(std::string_view argument);
 std::string optionNeedsOther(std::string_view option, std::string_view other);
 std::string notAFormatCode(std::string_view text);
+std::string notAShard(std::string_view text);
 std::string numberOutOfRange(std::string_view option, std::string_view what, std::string_view text, long long min,
                              long long max);
 std::string notAPageList(std::string_view text, int maxPage);

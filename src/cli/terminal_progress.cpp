@@ -26,6 +26,11 @@ bool showProgressOnTerminal(TbvReport& report) {
   return true;
 }
 
+void showDocumentProgress(TbvReport& report, int number, int total) {
+  report.OnProgress = [](int) {};
+  std::fprintf(stderr, "\rDocumento %d di %d\033[K", number, total);
+}
+
 void clearProgressLine() { std::fprintf(stderr, "\r\033[K"); }
 
 void printPreparationError() {

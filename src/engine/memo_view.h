@@ -7,6 +7,7 @@
 
 #include "engine/view.h"
 #include "graphics/font.h"
+#include "platform/variant.h"
 
 namespace bevaro {
 
@@ -61,7 +62,11 @@ class TbvMemoView : public TbvCustomMemoView {
   bevaro::Font Font;
 
  private:
+  /// Tells readers of the page where the lines start and what value they show.
+  void MarkShownText(bevaro::Canvas& canvas) const;
+
   bool m_savedUseHighlight = false;
+  Variant m_shownValue;  // the value of a memo that is one bracket; Empty otherwise
 };
 
 }  // namespace bevaro

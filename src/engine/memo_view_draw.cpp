@@ -10,9 +10,11 @@
 #include "engine/draw_messages.h"
 #include "engine/memo_layout.h"
 #include "engine/memo_view.h"
+#include "engine/prepare/page_marks.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "engine/report_expansion.h"
+#include "engine/text_expansion.h"
 #include "expr/expr.h"
 
 namespace bevaro {
@@ -21,6 +23,12 @@ namespace {
 
 bool printing() { return engine().OutputMode == kPrintOutput; }
 
+/// True when a line is nothing but one bracketed expression.
+bool isOneBracket(const std::string& line) {
+  const BracketSpan span = FindBracket(line, 0);
+  return span.Balanced && span.Begin == 0 && span.End + 1 == line.size();
+}
+
 /// True when the highlight condition's value equals 1.
 bool conditionHolds(const Variant& value) { return variantsEqual(value, Variant(1)); }
 
@@ -28,12 +36,22 @@ bool conditionHolds(const Variant& value) { return variantsEqual(value, Variant(
 
 void TbvMemoView::ExpandMemo() {
   WorkMemo.Clear();
+  m_shownValue = Variant();
   TbvReport* report = Report ? Report : engine().CurReport;
   for (const auto& line : Memo) {
     std::string text = line.Text;
-    if (printing() && report) ExpandReportLine(*report, text);
+    if (printing() && report) {
+      ExpandReportLine(*report, text);
+      if (Memo.Count() == 1 && isOneBracket(line.Text) && !engine().AggregateBand) m_shownValue = engine().LastValue;
+    }
     WorkMemo.Add(text);
   }
+}
+
+void TbvMemoView::MarkShownText(bevaro::Canvas& canvas) const {
+  MemoMark mark{Left, std::nullopt};
+  if (WorkMemo.Count() == 1) mark.Value = shownValueOf(m_shownValue, Format, AuxText, WorkMemo[0]);
+  canvas.Comment(pageMarkComment(mark));
 }
 
 void TbvMemoView::Draw(bevaro::Canvas& canvas) {
@@ -102,7 +120,10 @@ void TbvMemoView::Draw(bevaro::Canvas& canvas) {
     if (DrawMode != dmMeasure) {
       DrawBackground();
       DrawFrame();
-      if (!engine().FirstPass) DrawLines(*this, canvas);
+      if (!engine().FirstPass) {
+        if (printing()) MarkShownText(canvas);
+        DrawLines(*this, canvas);
+      }
     }
   } else if (DrawMode != dmMeasure) {
     // An empty stretched memo grows in proportion to its stretched band.

@@ -164,6 +164,10 @@ class Canvas {
   virtual void Restore() = 0;
   /// Narrows the clip area to a rectangle, until the next Restore.
   virtual void IntersectClipRect(const Rect& r) = 0;
+
+  /// Private data for readers of the drawing that know it (exports); it
+  /// changes nothing drawn. Canvases that keep no record drop it.
+  virtual void Comment(std::string_view) {}
 };
 
 }  // namespace bevaro

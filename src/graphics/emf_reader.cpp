@@ -18,6 +18,13 @@ Rect boxToBounds(const EmfRecord& r) { return r.RectAt(8); }
 
 }  // namespace
 
+bool EmfHeader::DevicePixelMillimeters(double& x, double& y) const {
+  if (Device.Cx <= 0 || Device.Cy <= 0 || Millimeters.Cx <= 0 || Millimeters.Cy <= 0) return false;
+  x = Micrometers.Cx > 0 ? Micrometers.Cx / 1000.0 / Device.Cx : static_cast<double>(Millimeters.Cx) / Device.Cx;
+  y = Micrometers.Cy > 0 ? Micrometers.Cy / 1000.0 / Device.Cy : static_cast<double>(Millimeters.Cy) / Device.Cy;
+  return true;
+}
+
 void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, double& bottom) const {
   const bool frameUsable = Frame.Right > Frame.Left && Frame.Bottom > Frame.Top && Device.Cx > 0 &&
                            Device.Cy > 0 && Millimeters.Cx > 0 && Millimeters.Cy > 0;
@@ -26,8 +33,9 @@ void EmfHeader::FrameInDevicePixels(double& left, double& top, double& right, do
     right = Bounds.Right + 1.0, bottom = Bounds.Bottom + 1.0;
     return;
   }
-  const double sx = Micrometers.Cx > 0 ? Device.Cx * 10.0 / Micrometers.Cx : Device.Cx / (Millimeters.Cx * 100.0);
-  const double sy = Micrometers.Cy > 0 ? Device.Cy * 10.0 / Micrometers.Cy : Device.Cy / (Millimeters.Cy * 100.0);
+  double pixelX = 0, pixelY = 0;
+  DevicePixelMillimeters(pixelX, pixelY);
+  const double sx = 0.01 / pixelX, sy = 0.01 / pixelY;  // the frame is in hundredths of a millimetre
   // The frame is stored in hundredths of a millimetre, which cannot hold a
   // whole number of pixels exactly; a recorder meant the whole pixel.
   const auto snap = [](double v) {

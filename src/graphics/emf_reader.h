@@ -43,6 +43,10 @@ struct EmfHeader {
   std::uint16_t Handles = 0;
   EmfSize Device, Millimeters, Micrometers;  // Micrometers 0 when the header lacks it
 
+  /// The size of one reference-device pixel in millimetres: from the
+  /// micrometre size when the header has it, else from the millimetre size.
+  /// False when the header gives no usable device size.
+  bool DevicePixelMillimeters(double& x, double& y) const;
   /// The frame in reference-device pixels (left, top, right, bottom), as
   /// floating-point values; falls back to Bounds when the frame is degenerate.
   void FrameInDevicePixels(double& left, double& top, double& right, double& bottom) const;

@@ -29,11 +29,11 @@ void Metafile::SetBytes(std::string bytes) {
   bytes.resize(h.Bytes);  // whatever follows the declared length is not ours
   double left, top, right, bottom;
   h.FrameInDevicePixels(left, top, right, bottom);
-  // Reference devices differ; the size is given in layout pixels (96 per inch).
-  const double deviceToLayoutX =
-      h.Device.Cx > 0 && h.Millimeters.Cx > 0 ? 96.0 * h.Millimeters.Cx / 25.4 / h.Device.Cx : 1.0;
-  const double deviceToLayoutY =
-      h.Device.Cy > 0 && h.Millimeters.Cy > 0 ? 96.0 * h.Millimeters.Cy / 25.4 / h.Device.Cy : 1.0;
+  // Reference devices differ; the size is given in layout pixels (96 per
+  // inch), by the same device pixel size that placed the frame.
+  double pixelX = 25.4 / 96, pixelY = 25.4 / 96;
+  h.DevicePixelMillimeters(pixelX, pixelY);
+  const double deviceToLayoutX = pixelX * 96 / 25.4, deviceToLayoutY = pixelY * 96 / 25.4;
   // A lying frame or reference device can ask for any size; it stays an int
   // here, and whoever makes a raster of it checks it against the raster limit.
   const auto layoutPixels = [](double v) {

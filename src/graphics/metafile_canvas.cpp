@@ -68,6 +68,7 @@ class EmfRecorder {
   void Save();
   void Restore();
   void Clip(const Rect& r);
+  void Comment(std::string_view data);
   std::string Finish();
 
   MemoryStream Out;
@@ -396,6 +397,13 @@ void EmfRecorder::Clip(const Rect& r) {
   m_dc.ClipRect = m_dc.ClipRect ? intersect(*m_dc.ClipRect, r) : r;
 }
 
+void EmfRecorder::Comment(std::string_view data) {
+  const auto start = Begin(emf::GdiComment);
+  Out.WriteU32(static_cast<std::uint32_t>(data.size()));
+  Out.WriteBytes(data);
+  End(start);
+}
+
 std::string EmfRecorder::Finish() {
   while (!m_saved.empty()) Restore();
   Select(&Dc::Pen, emf::stockHandle(emf::BlackPen));
@@ -611,6 +619,10 @@ void MetafileCanvas::Restore() {
 
 void MetafileCanvas::IntersectClipRect(const Rect& r) {
   if (m_rec) m_rec->Clip(r);
+}
+
+void MetafileCanvas::Comment(std::string_view data) {
+  if (m_rec) m_rec->Comment(data);
 }
 
 }  // namespace bevaro

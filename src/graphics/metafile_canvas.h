@@ -45,6 +45,7 @@ class MetafileCanvas : public Canvas {
   int Save() override;
   void Restore() override;
   void IntersectClipRect(const Rect& r) override;
+  void Comment(std::string_view data) override;
 
  private:
   void Box(std::uint32_t type, int x1, int y1, int x2, int y2);

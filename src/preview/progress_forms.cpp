@@ -62,7 +62,7 @@ TProgressFilterForm::TProgressFilterForm(QWidget* parent) : TProgressForm(parent
 
 void exportWithProgress(TbvReport& report, const ExportFilterClass& filter, const std::string& fileName) {
   AtomicFileStream file(fileName);
-  std::unique_ptr<TbvExportFilter> f = filter.Create(file);
+  std::unique_ptr<TbvExportFilter> f = filter.Create(file, ExportOptions{documentTitle(report, report.LoadedFileName)});
   if (!f->Proceed()) return;
   if (report.EMFPages.Count() == 0) report.PrepareReport();
   TProgressFilterForm dialog;

@@ -27,6 +27,7 @@
 #include "preview/preview_texts.h"
 #include "preview/progress_forms.h"
 #include "preview/qt_text.h"
+#include "render/document_filters.h"
 #include "render/emf_player.h"
 #include "render/qt_printer.h"
 
@@ -630,6 +631,7 @@ void TStandardPreview::SaveReportAs(const std::string& fileName, int filterIndex
 
 void TStandardPreview::SaveReport() {
   ApplyZoomText();
+  RegisterExportFormats();
   QStringList filters{"Report file (*.bvp)", "Enhanced Meta File - File Grafico (*.emf)"};
   for (const auto& f : ExportFilterRegistry())
     filters << QString::fromStdString(toUtf8(f.Description)) + " (*." + QString::fromStdString(f.Extension) + ")";

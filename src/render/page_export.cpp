@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <cairo-pdf.h>
+
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "graphics/image_error.h"
@@ -123,7 +125,23 @@ void PdfDocument::AddPage(const Metafile& page, QSizeF points) {
     playMetafile(painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
   }
   cairo_restore(m_cr);
+  m_pointsPerPixelY = page.Height() > 0 ? paper.height() / page.Height() : 0.75;
   checkWrites();
+}
+
+void PdfDocument::SetTitle(const std::string& title) {
+  cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+}
+
+void PdfDocument::AddOutline(int level, const std::string& text, int y) {
+  if (m_pages == 0) return;
+  while (!m_outline.empty() && m_outline.back().first >= level) m_outline.pop_back();
+  const int parent = m_outline.empty() ? CAIRO_PDF_OUTLINE_ROOT : m_outline.back().second;
+  char target[64];
+  std::snprintf(target, sizeof target, "page=%d pos=[0 %.2f]", m_pages, std::max(0.0, y * m_pointsPerPixelY));
+  const int id = cairo_pdf_surface_add_outline(m_surface, parent, text.c_str(), target,
+                                               static_cast<cairo_pdf_outline_flags_t>(0));
+  m_outline.emplace_back(level, id);
 }
 
 void PdfDocument::Finish() {

@@ -45,6 +45,11 @@ class PdfDocument {
   /// Throws what writing to the stream threw.
   void AddPage(const Metafile& page, QSizeF points);
   int PageCount() const { return m_pages; }
+  /// The document's title (UTF-8), shown by readers in place of the file name.
+  void SetTitle(const std::string& title);
+  /// An outline entry (bookmark) pointing at y, in the page's layout pixels, on
+  /// the page added last; it nests under the last entry of a lower level.
+  void AddOutline(int level, const std::string& text, int y);
   /// Writes what ends the document. Throws what writing to the stream threw.
   void Finish();
 
@@ -57,6 +62,8 @@ class PdfDocument {
   cairo_surface_t* m_surface;
   cairo_t* m_cr = nullptr;
   int m_pages = 0;
+  double m_pointsPerPixelY = 0.75;        // of the page added last
+  std::vector<std::pair<int, int>> m_outline;  // the open entries: level and id, outermost first
 };
 
 /// Writes pages to a file in the format its name asks for. PNG and SVG take the

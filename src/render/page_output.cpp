@@ -10,41 +10,12 @@
 #include "graphics/messages.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
+#include "render/document_filters.h"
 #include "render/page_export.h"
 
 namespace bevaro {
 
 namespace {
-
-// Larger pages than this (200 inches) are refused by PDF readers.
-constexpr double kLargestPdfPagePoints = 14400;
-
-// The paper the page is to be printed on, in points; a paper size no PDF
-// can hold falls back to the drawing's own size.
-QSizeF paperPoints(const TbvEMFPage& page) {
-  const QSizeF paper(page.PaperWidth * 72.0 / 254, page.PaperHeight * 72.0 / 254);
-  const auto usable = [](double v) { return v >= 1 && v <= kLargestPdfPagePoints; };
-  if (usable(paper.width()) && usable(paper.height())) return paper;
-  return QSizeF(std::max(1, page.Metafile.Width()), std::max(1, page.Metafile.Height())) *
-         (72.0 / 96);
-}
-
-class PdfSink : public PageSink {
- public:
-  explicit PdfSink(const std::string& path) : m_file(path), m_pdf(m_file) {}
-  void PageFinished(int, const TbvEMFPage& page) override {
-    m_pdf.AddPage(page.Metafile, paperPoints(page));
-  }
-  void Finish() override {
-    if (m_pdf.PageCount() == 0) throw Error(msg::noPagesToWrite());
-    m_pdf.Finish();
-    m_file.Commit();
-  }
-
- private:
-  AtomicFileStream m_file;
-  PdfDocument m_pdf;
-};
 
 enum class PictureFormat { Png, Svg, Emf };
 
@@ -90,10 +61,9 @@ std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptio
   const std::string ext = lowerExtension(path);
   const bool numbered = o.Page == 0;
   if (ext == "bvp") return std::make_unique<PreparedFileSink>(path);
-  if (ext == "pdf") return std::make_unique<PdfSink>(path);
-  if (ext == "txt")
-    return std::make_unique<ExportFilterSink>(
-        path, [](Stream& out) { return std::make_unique<TextLinesFilter>(out); });
+  RegisterExportFormats();
+  if (const ExportFilterClass* filter = findExportFilter(ext))
+    return std::make_unique<ExportFilterSink>(path, filter->Create, o.Export);
   if (ext == "png")
     return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered);
   if (ext == "svg")

@@ -8,18 +8,21 @@
 #include <string>
 
 #include "engine/prepare/emf_pages.h"
+#include "engine/prepare/export_filters.h"
 
 namespace bevaro {
 
 struct PageOutputOptions {
   int Page = 0;       // 1-based number of the only page to write; 0 for every page
   double Zoom = 1.0;  // pictures only: 1 = 96 pixels per inch
+  ExportOptions Export{};  // documents (PDF, HTML, XLSX) only
 };
 
 /// A sink that writes to path: ".bvp" the prepared-report file; ".pdf" one
 /// document with a page of each page's paper size; ".png", ".svg", ".emf" one
 /// file per page named after path with the page number (OUT-0001.png), or, for
-/// a chosen page, that page to path itself; ".txt" one line per text (textLine).
+/// a chosen page, that page to path itself; the extension of a registered
+/// export filter (".txt", ".csv", ".xlsx", ".html") one file of that format.
 /// Nothing is written or changed until Finish. Throws Error for another
 /// extension and StreamError when the file cannot be created.
 std::unique_ptr<PageSink> openPageOutput(const std::string& path,

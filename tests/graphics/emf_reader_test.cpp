@@ -91,6 +91,44 @@ INSTANTIATE_TEST_SUITE_P(
                "Metafile non valido: dimensione dell'intestazione errata."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A header as LibreOffice writes it: a reference device whose millimetre size
+// is rounded, and the exact micrometre size beside it.
+std::string headerWithMicrometers(int frameRight, int frameBottom, EmfSize device, EmfSize millimeters,
+                                  EmfSize micrometers) {
+  MemoryStream out;
+  out.WriteU32(emf::Header);
+  out.WriteU32(108);
+  for (int v : {0, 0, 0, 0}) out.WriteI32(v);  // bounds: nothing drawn
+  for (int v : {0, 0, frameRight, frameBottom}) out.WriteI32(v);
+  out.WriteU32(emf::kSignature);
+  out.WriteU32(0x10000);
+  out.WriteU32(108 + 20);
+  out.WriteU32(2);
+  out.WriteU16(1);
+  out.WriteU16(0);
+  for (int i = 0; i < 3; ++i) out.WriteU32(0);
+  for (int v : {device.Cx, device.Cy, millimeters.Cx, millimeters.Cy}) out.WriteI32(v);
+  for (int i = 0; i < 3; ++i) out.WriteU32(0);  // no pixel format, no OpenGL
+  out.WriteI32(micrometers.Cx);
+  out.WriteI32(micrometers.Cy);
+  for (std::uint32_t v : {std::uint32_t(emf::Eof), 20u, 0u, 16u, 20u}) out.WriteU32(v);
+  return out.TakeBytes();
+}
+
+TEST(EmfReader, APicturesSizeIsItsFramesSizeByOneRuleForDeviceAndLayout) {
+  // 279 x 219 pixels at 96 per inch, on a device of exactly 96 per inch whose
+  // millimetre size is written 2 % small.
+  Metafile m;
+  m.SetBytes(headerWithMicrometers(279 * 2540 / 96, 219 * 2540 / 96, {1280, 1024}, {332, 265}, {338667, 270933}));
+  EXPECT_EQ(m.Width(), 279);
+  EXPECT_EQ(m.Height(), 219);
+  // Without the micrometre size the millimetre size is the rule for both.
+  Metafile older;
+  older.SetBytes(test::EmfBuilder(279, 219).Bytes());
+  EXPECT_EQ(older.Width(), 279);
+  EXPECT_EQ(older.Height(), 219);
+}
+
 TEST(EmfReader, BytesAfterTheDeclaredLengthAreNotPartOfIt) {
   Metafile m;
   m.SetBytes(sample() + std::string(12, 'x'));

@@ -6,8 +6,10 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "engine/context.h"
@@ -18,6 +20,7 @@
 #include "preview/paint_panel.h"
 #include "preview/preview_cursors.h"
 #include "preview/preview_support.h"
+#include "render/document_filters.h"
 
 namespace bevaro {
 namespace {
@@ -294,6 +297,27 @@ TEST_F(PreviewWindow, SavesAndOpensPreparedReportsAndSavesAPageAsMetafile) {
   ASSERT_EQ(headlessUi().Shown().size(), 1u);
   EXPECT_EQ(headlessUi().Shown()[0].Caption, "Errore");
   EXPECT_EQ(w->PageCount(), count);  // the pages shown stay
+}
+
+TEST_F(PreviewWindow, SavesEveryExportFormatItOffers) {
+  const auto folder = std::filesystem::temp_directory_path() / ("bevaro-preview-export-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  RegisterExportFormats();
+  const std::map<std::string, std::string> starts = {
+      {"pdf", "%PDF-"}, {"xlsx", "PK"}, {"csv", "\xEF\xBB\xBF"}, {"html", "<!DOCTYPE html>"}, {"txt", "1\t"}};
+  const auto& filters = ExportFilterRegistry();
+  ASSERT_EQ(filters.size(), starts.size());
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    const std::string& ext = filters[i].Extension;
+    headlessUi().ClearShown();
+    w->SaveReportAs((folder / "ordini.bvp").string(), static_cast<int>(i) + 3);  // the filter's extension replaces any
+    EXPECT_TRUE(headlessUi().Shown().empty()) << ext;
+    const std::string bytes = readFile((folder / ("ordini." + ext)).string());
+    EXPECT_TRUE(bytes.starts_with(starts.at(ext))) << ext;
+  }
+  EXPECT_EQ(filters.front().Extension, "pdf");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(FindForm, NewTextDisablesNextAndPreviousAndSelectsFirstPage) {

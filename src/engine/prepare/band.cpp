@@ -14,9 +14,6 @@
 
 namespace bevaro {
 
-namespace {
-
-// A data source placed on the report's form wins over one the template created.
 TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name) {
   if (Component* c = report.Owner() ? report.Owner()->FindComponent(name) : nullptr) {
     auto* source = dynamic_cast<TbvDataset*>(c);
@@ -26,8 +23,6 @@ TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name) {
   const int i = report.Datasets.IndexOf(name);
   return i < 0 ? nullptr : report.Datasets.Objects(i);
 }
-
-}  // namespace
 
 TbvBand::TbvBand(std::uint8_t bandType, TbvPage* page) : Page(page), BandType(bandType) {
   RunningAggregates.SetSorted(true);

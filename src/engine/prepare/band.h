@@ -16,6 +16,7 @@ namespace bevaro {
 class TbvBandView;
 class TbvDataset;
 class TbvPage;
+class TbvReport;
 class TbvView;
 
 /// A running aggregate: the value accumulated so far, and the object whose
@@ -31,6 +32,11 @@ struct TableAggregate {
   std::vector<Variant> Rows;
   TbvView* Caller = nullptr;
 };
+
+/// The data source a band names: one placed on the report's form wins over
+/// one the template created; nullptr when there is none. Throws Error when the
+/// name belongs to a component that is not a data source.
+TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name);
 
 class TbvBand {
  public:

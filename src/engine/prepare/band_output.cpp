@@ -11,6 +11,7 @@
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_builder.h"
+#include "engine/prepare/page_marks.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/prepare/subreports.h"
 #include "engine/report.h"
@@ -270,6 +271,29 @@ void makeRoomForColumn(TbvBand& table, TbvBand& host, int& tx) {
   }
 }
 
+/// Marks where a group header's texts begin and end on the page, for the
+/// outline of documents made from it.
+class GroupHeaderOutline {
+ public:
+  explicit GroupHeaderOutline(const TbvBand& band)
+      : m_band(band), m_canvas(band.BandType == btGroupHeader && !engine().FirstPass ? engine().CurCanvas : nullptr) {
+    mark(true);
+  }
+  // A header that went on to another page (a subreport in it) ends with its page.
+  ~GroupHeaderOutline() {
+    if (engine().CurCanvas == m_canvas) mark(false);
+  }
+  GroupHeaderOutline(const GroupHeaderOutline&) = delete;
+  GroupHeaderOutline& operator=(const GroupHeaderOutline&) = delete;
+
+ private:
+  void mark(bool begins) {
+    if (m_canvas) m_canvas->Comment(pageMarkComment(GroupHeaderMark{m_band.GroupLevel, m_band.Y, begins}));
+  }
+  const TbvBand& m_band;
+  Canvas* m_canvas;
+};
+
 }  // namespace
 
 bool DrawBand(TbvBand& band) {
@@ -410,6 +434,7 @@ bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly) {
 }
 
 bool DrawObjects(TbvBand& band, std::uint8_t drawMode) {
+  GroupHeaderOutline outline(band);
   for (std::size_t i = 0; i < band.Objects.size(); ++i) {
     TbvView& v = *band.Objects[i];
     if (v.Kind == okSubReport) {

@@ -1,5 +1,10 @@
 #include "engine/prepare/export_filters.h"
 
+#include <filesystem>
+
+#include "engine/prepare/csv_filter.h"
+#include "engine/prepare/xlsx_filter.h"
+#include "engine/report.h"
 #include "platform/text.h"
 
 namespace bevaro {
@@ -16,13 +21,36 @@ std::vector<ExportFilterClass>& registry() {
 const std::vector<ExportFilterClass>& ExportFilterRegistry() { return registry(); }
 
 void RegisterExportFilter(ExportFilterClass filterClass) {
+  for (const ExportFilterClass& c : registry())
+    if (c.ClassName == filterClass.ClassName) return;
   registry().push_back(std::move(filterClass));
 }
 
+const ExportFilterClass* findExportFilter(const std::string& extension) {
+  for (const ExportFilterClass& c : registry())
+    if (c.Extension == extension) return &c;
+  return nullptr;
+}
+
+void RegisterEngineExportFilters() {
+  RegisterExportFilter({"TbvXlsxFilter", "Cartella di lavoro Excel", "xlsx",
+                        [](Stream& out, const ExportOptions& o) { return std::make_unique<XlsxFilter>(out, o); }});
+  RegisterExportFilter({"TbvCsvFilter", "CSV (separato da punto e virgola)", "csv",
+                        [](Stream& out, const ExportOptions&) { return std::make_unique<CsvFilter>(out); }});
+  RegisterExportFilter({"TbvTextLinesFilter", "Testi delle pagine", "txt",
+                        [](Stream& out, const ExportOptions&) { return std::make_unique<TextLinesFilter>(out); }});
+}
+
+std::string documentTitle(const TbvReport& report, const std::string& templateFile) {
+  if (!report.Title.empty()) return report.Title;
+  return fromUtf8(std::filesystem::path(templateFile).stem().string());
+}
+
 void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page) {
-  const auto texts = collectPageTexts(page.Metafile);
   filter.BeginPage(page.Metafile.Width(), page.Metafile.Height());
-  for (const CollectedText& t : texts) filter.Text(t);
+  filter.PageDrawing(page);
+  if (filter.WantsTexts())
+    for (const CollectedText& t : collectPageTexts(page.Metafile)) filter.Text(t);
   filter.EndPage();
 }
 
@@ -39,10 +67,9 @@ void TextLinesFilter::Text(const CollectedText& text) {
   Out.WriteBytes(toUtf8(textLine(m_page, text)) + "\n");
 }
 
-ExportFilterSink::ExportFilterSink(
-    const std::string& fileName,
-    const std::function<std::unique_ptr<TbvExportFilter>(Stream& out)>& create)
-    : m_file(fileName), m_filter(create(m_file)) {}
+ExportFilterSink::ExportFilterSink(const std::string& fileName, const CreateExportFilter& create,
+                                   const ExportOptions& options)
+    : m_file(fileName), m_filter(create(m_file, options)) {}
 
 void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) {
   exportPageTexts(*m_filter, page);

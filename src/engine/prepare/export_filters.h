@@ -1,8 +1,8 @@
 #pragma once
-// Export filters: classes that write the texts of prepared pages to a file of
-// their own format. The engine keeps a registry of them (none is registered in
-// this system) and hands each page's texts to a filter in reading order; the
-// text-lines filter serves the ".txt" output.
+// Export filters: classes that write prepared pages to a file of their own
+// format. The engine keeps a registry of them and hands each page's texts to a
+// filter in reading order; filters that draw pages take the page's drawing.
+// The text-lines filter serves the ".txt" output.
 
 #include <functional>
 #include <memory>
@@ -24,6 +24,10 @@ class TbvExportFilter {
   virtual bool Proceed() { return true; }
   /// Page size in layout pixels.
   virtual void BeginPage(int width, int height) = 0;
+  /// The whole page, after BeginPage and before its texts.
+  virtual void PageDrawing(const TbvEMFPage&) {}
+  /// False for filters that draw pages and need no texts collected.
+  virtual bool WantsTexts() const { return true; }
   /// The page's texts, sorted by y and then x.
   virtual void Text(const CollectedText& text) = 0;
   virtual void EndPage() = 0;
@@ -33,16 +37,35 @@ class TbvExportFilter {
   Stream& Out;
 };
 
+/// What a document export knows beyond its pages.
+struct ExportOptions {
+  std::string Title;  // the document's title
+};
+
+class TbvReport;
+
+/// The title of a report's documents: its Title, else the name of its
+/// template's file (UTF-8) without folder and extension.
+std::string documentTitle(const TbvReport& report, const std::string& templateFile);
+
+using CreateExportFilter = std::function<std::unique_ptr<TbvExportFilter>(Stream& out, const ExportOptions& options)>;
+
 struct ExportFilterClass {
   std::string ClassName;
   std::string Description;  // shown in a save dialog's list of formats
-  std::string Extension;    // without the dot
-  std::function<std::unique_ptr<TbvExportFilter>(Stream& out)> Create;
+  std::string Extension;    // without the dot, lower case
+  CreateExportFilter Create;
 };
 
 /// The registered filter classes, in registration order.
 const std::vector<ExportFilterClass>& ExportFilterRegistry();
+/// Adds a class; a class name already registered keeps its first registration.
 void RegisterExportFilter(ExportFilterClass filterClass);
+/// The class writing files of an extension (lower case, no dot); nullptr for none.
+const ExportFilterClass* findExportFilter(const std::string& extension);
+
+/// The filters of the engine itself: text lines (.txt), CSV and XLSX.
+void RegisterEngineExportFilters();
 
 /// Tells the filter a page begins, gives it the page's texts and ends the page.
 /// Throws ImageError for a damaged drawing.
@@ -70,8 +93,7 @@ class TextLinesFilter : public TbvExportFilter {
 class ExportFilterSink : public PageSink {
  public:
   /// Creates the temporary file and the filter on it; throws StreamError.
-  ExportFilterSink(const std::string& fileName,
-                   const std::function<std::unique_ptr<TbvExportFilter>(Stream& out)>& create);
+  ExportFilterSink(const std::string& fileName, const CreateExportFilter& create, const ExportOptions& options);
   void PageFinished(int index, const TbvEMFPage& page) override;
   void Finish() override;
 

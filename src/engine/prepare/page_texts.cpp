@@ -45,9 +45,24 @@ std::vector<CollectedText> collectPageTexts(const Metafile& page) {
   std::vector<CollectedText> texts;
   if (page.Empty()) return texts;
   EmfObjectTracker state;
+  std::optional<MemoMark> memo;  // the memo drawing now; its value goes to its first text only
   for (const EmfRecord& r : readEmfRecords(page.Bytes())) {
     state.Apply(r);
-    if (auto t = emfText(r)) texts.push_back(collected(*t, state));
+    if (auto mark = readPageMark(r)) {
+      // A band's edge ends the texts of its last memo.
+      if (auto* m = std::get_if<MemoMark>(&*mark)) memo = *m;
+      else memo.reset();
+      continue;
+    }
+    auto t = emfText(r);
+    if (!t) continue;
+    CollectedText c = collected(*t, state);
+    c.Anchor = memo ? memo->Left : c.X;
+    if (memo && memo->Value) {
+      if (trim(c.Text) == trim(memo->Value->Text)) c.Value = memo->Value;
+      memo->Value.reset();
+    }
+    texts.push_back(std::move(c));
   }
   std::stable_sort(texts.begin(), texts.end(), [](const CollectedText& a, const CollectedText& b) {
     return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;

@@ -3,9 +3,11 @@
 // output record with its position, the font in force and the text colour,
 // in reading order (top to bottom, then left to right).
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/prepare/page_marks.h"
 #include "graphics/color.h"
 
 namespace bevaro {
@@ -19,11 +21,17 @@ struct CollectedText {
   int FontHeight = 0;         // as the font record holds it (negative: em height)
   unsigned FontStyle = 0;     // fsBold, fsItalic, fsUnderline
   Color TextColor = clBlack;  // 0x00BBGGRR
+  /// Where the text's column starts: the left edge of the memo that drew it,
+  /// or X on pages without marks.
+  int Anchor = 0;
+  /// The typed value when the text is exactly what a memo showed of one.
+  std::optional<ShownValue> Value;
   bool operator==(const CollectedText&) const = default;
 };
 
 /// Every ANSI or wide text record of a page, sorted by y and then x; records at
 /// the same place keep their drawing order. A page without drawing has none.
+/// The marks of the memos (page_marks.h) give each text its anchor and value.
 /// Throws ImageError for a damaged metafile.
 std::vector<CollectedText> collectPageTexts(const Metafile& page);
 

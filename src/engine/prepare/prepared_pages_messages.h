@@ -21,6 +21,25 @@ inline std::string badPageCount(long long count) {
   return "numero di pagine errato (" + std::to_string(count) + ").";
 }
 
+inline const std::string cannotWriteSpreadsheet = "Impossibile scrivere il foglio di calcolo.";
+
+inline const std::string noOuterDataBand =
+    "Il modello non ha una banda dati principale: non ci sono record per cui fare un documento.";
+
+inline std::string burstNeedsDatabaseSource(std::string_view name) {
+  return "La sorgente dati \"" + std::string(name) + "\" della banda dati principale non legge un dataset.";
+}
+
+inline std::string burstNameFailed(int record, std::string_view why) {
+  return "Nome del documento del record " + std::to_string(record) + ": " + std::string(why);
+}
+
+/// name is UTF-8.
+inline std::string burstNameClash(std::string_view name, int first, int second) {
+  return "I record " + std::to_string(first) + " e " + std::to_string(second) + " danno lo stesso nome di documento \"" +
+         fromUtf8(name) + "\": nessun documento scritto.";
+}
+
 inline const std::string missingPageDrawing = "manca il disegno della pagina.";
 
 inline std::string badNextPagePosition(int page, long long position) {

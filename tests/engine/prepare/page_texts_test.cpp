@@ -34,9 +34,9 @@ TEST(PageTexts, AreSortedByYThenXWithTheFontAndColourInForce) {
   const auto texts = collectPageTexts(threeTexts());
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], (CollectedText{300, 10, "in\talto", "Times New Roman", -20,
-                                     fsItalic | fsUnderline, rgb(0x12, 0x34, 0x56)}));
-  EXPECT_EQ(texts[1], (CollectedText{20, 50, "sinistra", "Arial", -13, fsBold, clRed}));
-  EXPECT_EQ(texts[2], (CollectedText{200, 50, "destra", "Arial", -13, 0, clBlack}));
+                                     fsItalic | fsUnderline, rgb(0x12, 0x34, 0x56), 300, std::nullopt}));
+  EXPECT_EQ(texts[1], (CollectedText{20, 50, "sinistra", "Arial", -13, fsBold, clRed, 20, std::nullopt}));
+  EXPECT_EQ(texts[2], (CollectedText{200, 50, "destra", "Arial", -13, 0, clBlack, 200, std::nullopt}));
 }
 
 TEST(PageTexts, OneLinePerTextWithTheFieldsSeparatedByTabs) {
@@ -75,7 +75,15 @@ TEST(ExportFilters, GetEachPageInReadingOrderUntilTheExportIsStopped) {
   exportTexts(pages, filter, [](int done) { return done < 2; });
   EXPECT_EQ(filter.Calls, (std::vector<std::string>{"pagina 377x188", "a", "b", "fine pagina",
                                                     "pagina 377x188", "c", "fine pagina", "fine"}));
-  EXPECT_TRUE(ExportFilterRegistry().empty());  // no filter class in this system
+}
+
+TEST(ExportFilters, TheEngineRegistersItsFiltersOnceEach) {
+  RegisterEngineExportFilters();
+  const std::size_t count = ExportFilterRegistry().size();
+  RegisterEngineExportFilters();
+  EXPECT_EQ(ExportFilterRegistry().size(), count);
+  for (const std::string ext : {"xlsx", "csv", "txt"}) EXPECT_NE(findExportFilter(ext), nullptr) << ext;
+  EXPECT_EQ(findExportFilter("doc"), nullptr);
 }
 
 }  // namespace
