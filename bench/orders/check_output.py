@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks a PDF of the orders report against the database it was made from.
 
-usage: check_output.py ORDERS.sqlite REPORT.pdf
+usage: check_output.py ORDERS.sqlite REPORT.pdf [CUSTOMER_ID]
 
 Every "Totale cliente" must equal the customer's sum computed by SQL, in
 customer order; "Totale generale" the sum of every order and "Ordini:" their
-number; the first and the last page must say "Pagina 1 di M" and "Pagina M di M"
+number; with CUSTOMER_ID the report is one customer's document, and only that
+customer's orders count; the first and the last page must say "Pagina 1 di M" and "Pagina M di M"
 with M the document's page count. Prints one line with the page count, or the
 first mismatch on stderr with exit code 1.
 """
@@ -35,9 +36,11 @@ def fail(why):
 def main():
     db_path, pdf = sys.argv[1], sys.argv[2]
     db = sqlite3.connect(f"file:{db_path}?mode=ro", uri=True)
+    orders = "orders WHERE customer_id = :id" if len(sys.argv) > 3 else "orders"
+    which = {"id": sys.argv[3] if len(sys.argv) > 3 else None}
     customer_totals = [italian(t) for (t,) in db.execute(
-        "SELECT SUM(qty * price) FROM orders GROUP BY customer_id ORDER BY customer_id")]
-    grand, count = db.execute("SELECT SUM(qty * price), COUNT(*) FROM orders").fetchone()
+        f"SELECT SUM(qty * price) FROM {orders} GROUP BY customer_id ORDER BY customer_id", which)]
+    grand, count = db.execute(f"SELECT SUM(qty * price), COUNT(*) FROM {orders}", which).fetchone()
 
     pages = page_texts(pdf)
     text = "\n".join(pages)

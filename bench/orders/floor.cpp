@@ -5,8 +5,12 @@
 // constants, notes break after a fixed number of characters, and nothing is
 // measured but the width of right-aligned texts. No templates, no expressions,
 // no metafiles. Every figure of the benchmark is quoted as a ratio to it.
+// With --burst it draws one document per customer (its own page numbers,
+// its total as the grand total) into FOLDER/ID.pdf, and with --shard K/N
+// only the customers whose position, counted from 0, is K modulo N.
 //
 // usage: orders_floor ORDERS.sqlite OUT.pdf
+//        orders_floor ORDERS.sqlite --burst FOLDER [--shard K/N]
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -33,9 +37,11 @@ struct Order {
 };
 
 struct Customer {
+  long Id;
   std::string Name, City, Total;
   std::vector<std::string> NoteLines;
   std::vector<Order> Orders;
+  double Amount = 0;
 };
 
 // #,##0.00 with Italian separators: 1.234,50.
@@ -88,7 +94,7 @@ std::vector<Customer> readCustomers(sqlite3* db, double& grandTotal, long& order
   sqlite3_prepare_v2(db, "SELECT day, description, qty, price FROM orders WHERE customer_id = ? ORDER BY id",
                      -1, &o, nullptr);
   while (sqlite3_step(c) == SQLITE_ROW) {
-    Customer cu{column(c, 1), column(c, 2), {}, noteLines(column(c, 3)), {}};
+    Customer cu{sqlite3_column_int64(c, 0), column(c, 1), column(c, 2), {}, noteLines(column(c, 3)), {}};
     double total = 0;
     sqlite3_bind_int64(o, 1, sqlite3_column_int64(c, 0));
     while (sqlite3_step(o) == SQLITE_ROW) {
@@ -100,6 +106,7 @@ std::vector<Customer> readCustomers(sqlite3* db, double& grandTotal, long& order
                            money(qty * price)});
     }
     sqlite3_reset(o);
+    cu.Amount = total;
     cu.Total = money(total);
     grandTotal += total;
     customers.push_back(std::move(cu));
@@ -206,11 +213,37 @@ int draw(Writer& w, const std::vector<Customer>& customers, double grandTotal, l
   return w.Pages();
 }
 
+// A document drawn twice: once to count its pages, once to write them.
+void writeDocument(const char* path, const std::vector<Customer>& customers, double grandTotal, long orderCount,
+                   const std::string& today) {
+  int pages = 0;
+  {
+    Writer counter(nullptr, 0, today);
+    pages = draw(counter, customers, grandTotal, orderCount);
+  }
+  Writer w(path, pages, today);
+  draw(w, customers, grandTotal, orderCount);
+}
+
+void writeEachCustomer(const std::string& folder, const std::vector<Customer>& customers, long shard, long shards,
+                       const std::string& today) {
+  for (std::size_t i = static_cast<std::size_t>(shard); i < customers.size(); i += static_cast<std::size_t>(shards)) {
+    const Customer& c = customers[i];
+    const std::string path = folder + "/" + std::to_string(c.Id) + ".pdf";
+    writeDocument(path.c_str(), {c}, c.Amount, static_cast<long>(c.Orders.size()), today);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "uso: %s ORDERS.sqlite OUT.pdf\n", argv[0]);
+  const bool burst = argc >= 4 && std::string(argv[2]) == "--burst";
+  long shard = 0, shards = 1;
+  const bool sharded = burst && argc == 6 && std::string(argv[4]) == "--shard" &&
+                       std::sscanf(argv[5], "%ld/%ld", &shard, &shards) == 2 && shard >= 0 && shard < shards;
+  if (!(argc == 3 && !burst) && !(burst && argc == 4) && !sharded) {
+    std::fprintf(stderr, "uso: %s ORDERS.sqlite OUT.pdf\n     %s ORDERS.sqlite --burst CARTELLA [--shard K/N]\n",
+                 argv[0], argv[0]);
     return 2;
   }
   sqlite3* db = nullptr;
@@ -226,12 +259,9 @@ int main(int argc, char** argv) {
   char today[16];
   const std::time_t now = std::time(nullptr);
   std::strftime(today, sizeof today, "%d/%m/%Y", std::localtime(&now));
-  int pages = 0;
-  {
-    Writer counter(nullptr, 0, today);
-    pages = draw(counter, customers, grandTotal, orderCount);
-  }
-  Writer w(argv[2], pages, today);
-  draw(w, customers, grandTotal, orderCount);
+  if (burst)
+    writeEachCustomer(argv[3], customers, shard, shards, today);
+  else
+    writeDocument(argv[2], customers, grandTotal, orderCount, today);
   return 0;
 }

@@ -14,47 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 here=bench/orders
 
-runs=5
-dir=build/bench-orders
-build=1
-sizes=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs="$2"; shift 2 ;;
-    --dir) dir="$2"; shift 2 ;;
-    --no-build) build=0; shift ;;
-    small|medium|large) sizes+=("$1"); shift ;;
-    *) echo "uso: $0 [--runs N] [--dir DIR] [--no-build] [small|medium|large ...]" >&2; exit 2 ;;
-  esac
-done
-[ ${#sizes[@]} -gt 0 ] || sizes=(small medium large)
-
-if [ "$build" = 1 ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target bevaro orders_floor -- -j2 >/dev/null
-fi
-bevaro=build/release/src/cli/bevaro
-floor=build/release/bench/orders_floor
-bash "$here/make_databases.sh" "$dir" "${sizes[@]}"
-# The page footer shows the date: fixed, so every run draws the same pages.
-export BEVARO_NOW="2026-12-15 10:30:00"
-
-# One run of a command: wall seconds and peak resident kilobytes, appended to
-# the size's results as "job seconds kilobytes".
-measure() {
-  local job="$1" results="$2"
-  shift 2
-  local report start end
-  report=$(mktemp)
-  start=$(date +%s%N)
-  # Not on a terminal: the progress line would be timed too.
-  /usr/bin/time -v -o "$report" "$@" >/dev/null 2>>"${results%.txt}.stderr"
-  end=$(date +%s%N)
-  local kb
-  kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$report")
-  rm -f "$report"
-  echo "$job $(( (end - start) / 1000 )) $kb" >>"$results"
-}
+default_sizes=(small medium large)
+source bench/whole_jobs.sh
 
 for size in "${sizes[@]}"; do
   d="$dir/$size"

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the real `bevaro` program as a user would, through the shell.
+// Runs the real `bevaro` program, and the scripts around it, as a user would,
+// through the shell.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,17 +23,21 @@ inline long long peakChildMemory() {
   return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
-/// Runs `bevaro ARGS`; environment is a prefix of shell assignments
-/// ("BEVARO_NOW='1998-11-05' "), and ARGS may end with a redirection of stdin.
-inline ProgramRun runBevaro(const std::string& args, const std::string& environment = "") {
-  const std::string command = environment + BEVARO_EXE + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
+/// Runs a shell command line, its stderr joined to its stdout.
+inline ProgramRun runCommand(const std::string& commandLine) {
+  FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
   if (!pipe) return {-1, ""};
   std::string out;
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+/// Runs `bevaro ARGS`; environment is a prefix of shell assignments
+/// ("BEVARO_NOW='1998-11-05' "), and ARGS may end with a redirection of stdin.
+inline ProgramRun runBevaro(const std::string& args, const std::string& environment = "") {
+  return runCommand(environment + BEVARO_EXE + " " + args);
 }
 
 }  // namespace bevaro::test
