@@ -23,14 +23,15 @@ int run(const std::vector<std::string>& args) {
   const std::string outputPath = a.Output();
   const std::optional<int> page = a.Page();
   const std::optional<Shard> shard = a.BurstShard();
+  // A target that cannot be written is refused before the data is opened.
+  if (!shard) checkOutputTarget(outputPath, page.value_or(0));
   LoadedTemplate loaded = loadTemplate(a.Input(), a.Value(kDataOption.Name));
   TbvReport& report = *loaded.Report;
   const auto title = a.Value(kTitleOption.Name);
   const PageOutputOptions options{page.value_or(0), 1.0, {title ? fromUtf8(*title) : documentTitle(report, a.Input())}};
   if (shard) return prepareEachRecord(report, outputPath, *shard, options, showProgressOnTerminal(report));
   // Pages go to the output as they are finished; a failed preparation drops
-  // the output before anything reaches the target. A target that cannot be
-  // written is refused before the data is opened.
+  // the output before anything reaches the target.
   std::unique_ptr<PageSink> output = openPageOutput(outputPath, options);
   report.EMFPages.SetSink(output.get());
   if (!prepareOrReportError(report)) return ExitFailure;

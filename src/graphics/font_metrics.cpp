@@ -56,6 +56,21 @@ struct FontMetrics::FaceHolder {
   FacePtr Face;
 };
 
+namespace {
+
+// What a face is asked for by: family, weight, slant, and outlines that scale.
+FcPattern* scalableFacePattern(const std::string& family, bool bold, bool italic) {
+  FcInit();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  return pattern;
+}
+
+}  // namespace
+
 FontMatch matchFont(const std::string& family, bool bold, bool italic) {
   static std::map<std::tuple<std::string, bool, bool>, FontMatch> cache;
   static std::mutex mutex;
@@ -63,12 +78,7 @@ FontMatch matchFont(const std::string& family, bool bold, bool italic) {
   const auto key = std::make_tuple(upperAscii(family), bold, italic);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-  FcInit();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcPattern* pattern = scalableFacePattern(family, bold, italic);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -97,12 +107,7 @@ std::string fallbackFamily(const std::string& family, bool bold, bool italic, ch
   const auto key = std::make_tuple(upperAscii(family), bold, italic, c);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-  FcInit();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcPattern* pattern = scalableFacePattern(family, bold, italic);
   FcCharSet* wanted = FcCharSetCreate();
   FcCharSetAddChar(wanted, c);
   FcPatternAddCharSet(pattern, FC_CHARSET, wanted);

@@ -41,7 +41,7 @@ class PictureFilesSink : public PageSink {
         m_files(path, [path, numbered](std::string_view name) {
           return numbered ? pageOfSeries(name, path) : name == std::filesystem::path(path).filename().string();
         }) {
-    checkReplaceableTarget(numbered ? numberedPageFile(path, 1) : path);  // refused before any page is made
+    checkOutputTarget(path, numbered ? 0 : 1);  // refused before any page is made
   }
 
   void PageFinished(int index, const TbvEMFPage& page) override {
@@ -96,6 +96,12 @@ std::unique_ptr<PageSink> openPageOutput(const std::string& path,
   auto sink = sinkFor(path, options);
   if (options.Page == 0) return sink;
   return std::make_unique<SinglePageSink>(std::move(sink), options.Page);
+}
+
+void checkOutputTarget(const std::string& path, int page) {
+  const std::string ext = lowerExtension(path);
+  const bool pageSet = page == 0 && (ext == "png" || ext == "svg" || ext == "emf");
+  checkReplaceableTarget(pageSet ? numberedPageFile(path, 1) : path);
 }
 
 std::string numberedPageFile(const std::string& path, int number) {

@@ -25,6 +25,10 @@ struct PageOutputOptions {
 /// export filter (".txt", ".csv", ".xlsx", ".html") one file of that format.
 /// Nothing is written or changed until Finish. Throws Error for another
 /// extension and StreamError when the file cannot be created.
+/// Refuses, before anything is prepared, a target that is a folder, a device,
+/// a socket or a fifo (for a set of page files, the first page's name); page
+/// is PageOutputOptions::Page. Throws StreamError.
+void checkOutputTarget(const std::string& path, int page);
 std::unique_ptr<PageSink> openPageOutput(const std::string& path,
                                          const PageOutputOptions& options = {});
 
