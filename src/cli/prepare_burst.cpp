@@ -14,12 +14,16 @@ int prepareEachRecord(TbvReport& report, const std::string& pattern, Shard shard
                       bool terminal) {
   Burst burst(report);
   const std::vector<BurstDocument> documents = burst.Documents(pattern, shard);
+  // The documents of a batch are one set: a failure partway leaves every old one as it was.
+  AtomicFileSet batch;
+  PageOutputOptions batchOptions = options;
+  batchOptions.Set = &batch;
   int done = 0;
   for (const BurstDocument& d : documents) {
     if (terminal) showDocumentProgress(report, ++done, static_cast<int>(documents.size()));
     const auto folder = std::filesystem::path(d.FileName).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
-    std::unique_ptr<PageSink> output = openPageOutput(d.FileName, options);
+    std::unique_ptr<PageSink> output = openPageOutput(d.FileName, batchOptions);
     report.EMFPages.SetSink(output.get());
     const PrepareResult result = burst.Prepare(d);
     if (terminal) clearProgressLine();
@@ -34,6 +38,7 @@ int prepareEachRecord(TbvReport& report, const std::string& pattern, Shard shard
     report.EMFPages.SetSink(nullptr);
   }
   if (terminal) clearProgressLine();
+  batch.Commit();
   return ExitOk;
 }
 

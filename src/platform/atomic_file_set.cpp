@@ -7,9 +7,12 @@ AtomicFileSet::AtomicFileSet(const std::string& target,
   removeStaleTemporaryFiles(target, ours);
 }
 
+AtomicFileSet::AtomicFileSet() : m_sweepEach(true) {}
+
 AtomicFileSet::~AtomicFileSet() = default;
 
 AtomicFileStream& AtomicFileSet::Add(const std::string& target) {
+  if (m_sweepEach) return *m_files.emplace_back(new AtomicFileStream(target));
   return *m_files.emplace_back(new AtomicFileStream(target, AtomicFileStream::MemberOfSet{}));
 }
 
@@ -22,6 +25,14 @@ void AtomicFileSet::Commit() {
   }
   replaceTargets(moves);
   for (auto& f : m_files) f->m_committed = true;
+}
+
+OutputFile::OutputFile(const std::string& target, AtomicFileSet* set)
+    : m_own(set ? nullptr : std::make_unique<AtomicFileStream>(target)), m_file(set ? &set->Add(target) : m_own.get()) {}
+
+void OutputFile::Finish() {
+  if (m_own) m_own->Commit();
+  else m_file->Close();
 }
 
 }  // namespace bevaro

@@ -18,6 +18,9 @@ class AtomicFileSet {
   /// ours tells, by file name, which targets in target's folder belong to such
   /// a set: temporary files that a killed run left for them are removed.
   AtomicFileSet(const std::string& target, const std::function<bool(std::string_view targetName)>& ours);
+  /// A set whose members lie anywhere: each sweeps only what a killed run
+  /// left for its own target.
+  AtomicFileSet();
   ~AtomicFileSet();
   AtomicFileSet(const AtomicFileSet&) = delete;
   AtomicFileSet& operator=(const AtomicFileSet&) = delete;
@@ -35,6 +38,21 @@ class AtomicFileSet {
 
  private:
   std::vector<std::unique_ptr<AtomicFileStream>> m_files;
+  bool m_sweepEach = false;
+};
+
+/// The one file an output writes: on its own it replaces its target when
+/// finished; given a set, it is put in place with the set's other members.
+class OutputFile {
+ public:
+  /// Throws StreamError as AtomicFileStream does.
+  OutputFile(const std::string& target, AtomicFileSet* set);
+  AtomicFileStream& File() { return *m_file; }
+  void Finish();
+
+ private:
+  std::unique_ptr<AtomicFileStream> m_own;
+  AtomicFileStream* m_file;
 };
 
 }  // namespace bevaro

@@ -32,15 +32,17 @@ bool pageOfSeries(std::string_view name, const std::string& path) {
   return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// One file per page, all put in place together by Finish, so that neither an
-// abandoned job nor a failure partway changes any of the old files.
+// One file per page, all put in place together by Finish (or with a larger
+// set), so that neither an abandoned job nor a failure partway changes any of
+// the old files.
 class PictureFilesSink : public PageSink {
  public:
-  PictureFilesSink(const std::string& path, PictureFormat format, double zoom, bool numbered)
+  PictureFilesSink(const std::string& path, PictureFormat format, double zoom, bool numbered, AtomicFileSet* set)
       : m_path(path), m_format(format), m_zoom(zoom), m_numbered(numbered),
-        m_files(path, [path, numbered](std::string_view name) {
+        m_own(set ? nullptr : std::make_unique<AtomicFileSet>(path, [path, numbered](std::string_view name) {
           return numbered ? pageOfSeries(name, path) : name == std::filesystem::path(path).filename().string();
-        }) {
+        })),
+        m_files(set ? *set : *m_own) {
     checkOutputTarget(path, numbered ? 0 : 1);  // refused before any page is made
   }
 
@@ -58,11 +60,12 @@ class PictureFilesSink : public PageSink {
         break;
     }
     file.Close();  // a report of many pages must not hold a file open for each
+    ++m_pages;
   }
 
   void Finish() override {
-    if (m_files.Count() == 0) throw Error(msg::noPagesToWrite());
-    m_files.Commit();
+    if (m_pages == 0) throw Error(msg::noPagesToWrite());
+    if (m_own) m_own->Commit();
   }
 
  private:
@@ -70,22 +73,24 @@ class PictureFilesSink : public PageSink {
   PictureFormat m_format;
   double m_zoom;
   bool m_numbered;
-  AtomicFileSet m_files;
+  int m_pages = 0;
+  std::unique_ptr<AtomicFileSet> m_own;
+  AtomicFileSet& m_files;
 };
 
 std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptions& o) {
   const std::string ext = lowerExtension(path);
   const bool numbered = o.Page == 0;
-  if (ext == "bvp") return std::make_unique<PreparedFileSink>(path);
+  if (ext == "bvp") return std::make_unique<PreparedFileSink>(path, o.Set);
   RegisterExportFormats();
   if (const ExportFilterClass* filter = findExportFilter(ext))
-    return std::make_unique<ExportFilterSink>(path, filter->Create, o.Export);
+    return std::make_unique<ExportFilterSink>(path, filter->Create, o.Export, o.Set);
   if (ext == "png")
-    return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered);
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Png, o.Zoom, numbered, o.Set);
   if (ext == "svg")
-    return std::make_unique<PictureFilesSink>(path, PictureFormat::Svg, o.Zoom, numbered);
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Svg, o.Zoom, numbered, o.Set);
   if (ext == "emf")
-    return std::make_unique<PictureFilesSink>(path, PictureFormat::Emf, o.Zoom, numbered);
+    return std::make_unique<PictureFilesSink>(path, PictureFormat::Emf, o.Zoom, numbered, o.Set);
   throw Error(msg::unsupportedOutputFormat(path));
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/prepare/emf_pages.h"
 #include "engine/prepare/export_filters.h"
+#include "platform/atomic_file_set.h"
 
 namespace bevaro {
 
@@ -16,6 +17,7 @@ struct PageOutputOptions {
   int Page = 0;       // 1-based number of the only page to write; 0 for every page
   double Zoom = 1.0;  // pictures only: 1 = 96 pixels per inch
   ExportOptions Export{};  // documents (PDF, HTML, XLSX) only
+  AtomicFileSet* Set = nullptr;  // when given, the files are put in place by its Commit, not by Finish
 };
 
 /// A sink that writes to path: ".bvp" the prepared-report file; ".pdf" one

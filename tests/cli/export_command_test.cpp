@@ -310,5 +310,19 @@ TEST_F(BurstCommand, RefusesBadRequestsBeforeWritingAnything) {
   }
 }
 
+TEST_F(BurstCommand, ABatchFailingPartwayLeavesEveryOldDocumentAndNoNewOne) {
+  fs::create_directories(m_dir / "fatture");
+  std::ofstream(m_dir / "fatture" / "1.pdf") << "vecchio";
+  fs::create_directories(m_dir / "fatture" / "3.pdf");
+  const auto run = prepareOrders("fatture/[Dati.Clienti.id].pdf", "--burst");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Out.find("3.pdf"), std::string::npos) << run.Out;
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir / "fatture")) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"1.pdf", "3.pdf"}));
+  std::ifstream old(m_dir / "fatture" / "1.pdf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "vecchio");
+}
+
 }  // namespace
 }  // namespace bevaro

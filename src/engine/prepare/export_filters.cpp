@@ -68,8 +68,8 @@ void TextLinesFilter::Text(const CollectedText& text) {
 }
 
 ExportFilterSink::ExportFilterSink(const std::string& fileName, const CreateExportFilter& create,
-                                   const ExportOptions& options)
-    : m_file(fileName), m_filter(create(m_file, options)) {}
+                                   const ExportOptions& options, AtomicFileSet* set)
+    : m_file(fileName, set), m_filter(create(m_file.File(), options)) {}
 
 void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) {
   exportPageTexts(*m_filter, page);
@@ -77,7 +77,7 @@ void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) {
 
 void ExportFilterSink::Finish() {
   m_filter->EndDocument();
-  m_file.Commit();
+  m_file.Finish();
 }
 
 }  // namespace bevaro

@@ -11,6 +11,7 @@
 
 #include "engine/prepare/emf_pages.h"
 #include "engine/prepare/page_texts.h"
+#include "platform/atomic_file_set.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -89,16 +90,17 @@ class TextLinesFilter : public TbvExportFilter {
 };
 
 /// Streams finished pages through a filter into a file, written beside the
-/// target and put in its place by Finish.
+/// target and put in its place by Finish (or, in a set, by the set's Commit).
 class ExportFilterSink : public PageSink {
  public:
   /// Creates the temporary file and the filter on it; throws StreamError.
-  ExportFilterSink(const std::string& fileName, const CreateExportFilter& create, const ExportOptions& options);
+  ExportFilterSink(const std::string& fileName, const CreateExportFilter& create, const ExportOptions& options,
+                   AtomicFileSet* set = nullptr);
   void PageFinished(int index, const TbvEMFPage& page) override;
   void Finish() override;
 
  private:
-  AtomicFileStream m_file;
+  OutputFile m_file;
   std::unique_ptr<TbvExportFilter> m_filter;
 };
 

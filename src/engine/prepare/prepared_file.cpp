@@ -91,7 +91,8 @@ std::unique_ptr<TbvEMFPage> PreparedFileReader::Next() {
   }
 }
 
-PreparedFileSink::PreparedFileSink(const std::string& fileName) : m_file(fileName) {
+PreparedFileSink::PreparedFileSink(const std::string& fileName, AtomicFileSet* set)
+    : m_out(fileName, set), m_file(m_out.File()) {
   writePreparedHeader(m_file, 0);
 }
 
@@ -105,7 +106,7 @@ void PreparedFileSink::Finish() {
   m_file.Seek(0);
   writePreparedHeader(m_file, m_count);
   m_file.Seek(end);
-  m_file.Commit();
+  m_out.Finish();
 }
 
 std::string preparedFileName(const std::string& fileName) {

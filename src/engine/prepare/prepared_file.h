@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/prepare/emf_pages.h"
+#include "platform/atomic_file_set.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
 
@@ -48,16 +49,18 @@ class PreparedFileReader {
 };
 
 /// Streams finished pages into a prepared-report file, written beside the target
-/// and put in its place by Finish; the page count is filled in then.
+/// and put in its place by Finish (or, in a set, by the set's Commit); the page
+/// count is filled in then.
 class PreparedFileSink : public PageSink {
  public:
   /// Creates the temporary file; throws StreamError when that is impossible.
-  explicit PreparedFileSink(const std::string& fileName);
+  explicit PreparedFileSink(const std::string& fileName, AtomicFileSet* set = nullptr);
   void PageFinished(int index, const TbvEMFPage& page) override;
   void Finish() override;
 
  private:
-  AtomicFileStream m_file;
+  OutputFile m_out;
+  Stream& m_file;
   std::int32_t m_count = 0;
 };
 
