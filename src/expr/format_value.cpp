@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/convert.h"
+#include "platform/text.h"
 
 namespace bevaro {
 
@@ -54,14 +55,24 @@ std::string numberText(const Variant& value, const DisplayFormat& f, std::string
   if (value.isString()) return value.asString();
   // A code without a separator (never written by the dialog) keeps the locale's.
   std::optional<FormatSettings> own;
+  // The code holds the separator as a byte of the older single-byte encoding:
+  // one beyond ASCII goes in as UTF-8 once the number is written.
+  const bool wide = static_cast<unsigned char>(f.Separator) >= 0x80;
+  constexpr char kWidePlaceholder = '\x01';
   if (f.Separator != 0 && f.Separator != settings.DecimalSeparator) {
     own = settings;
-    own->DecimalSeparator = f.Separator;
+    own->DecimalSeparator = wide ? kWidePlaceholder : f.Separator;
   }
   const FormatSettings& fs = own ? *own : settings;
   // An amount is written from its exact digits: totals may pass what a double holds.
-  if (value.kind() == VarKind::Currency) return numberForm(value.asCurrency(), f, pattern, fs);
-  return numberForm(toReal(value), f, pattern, fs);
+  std::string text = value.kind() == VarKind::Currency ? numberForm(value.asCurrency(), f, pattern, fs)
+                                                       : numberForm(toReal(value), f, pattern, fs);
+  if (wide) {
+    const std::string separator = cp1252ToUtf8(std::string(1, f.Separator));
+    if (const std::size_t at = text.find(kWidePlaceholder); at != std::string::npos)
+      text.replace(at, 1, separator);
+  }
+  return text;
 }
 
 std::string patternText(const Variant& value, int subIndex, std::string_view pattern,

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{kAmount, code(fkNumber, 3), "", "1.234,50"},
                     FormatCase{kAmount, code(fkNumber, 3, 2, '.'), "",
                                "1.234.50"},  // thousands stay the locale's
+                    // The code holds a single-byte separator: a middle dot is written as UTF-8.
+                    FormatCase{kAmount, code(fkNumber, 3, 2, '\xB7'), "", "1.234\u00B750"},
                     FormatCase{kAmount, code(fkNumber, 1, 0), "", "1235"},
                     FormatCase{Variant(3), code(fkNumber, 0), "", "3"},
                     FormatCase{Variant(-1234.5), code(fkNumber, 4), "#,##0.00", "-1.234,50"},

@@ -1,5 +1,7 @@
 // The display format dialog and the embedded-document editor, driven through
 // their controls.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTest>
@@ -83,6 +85,18 @@ TEST_F(FmtFormTest, EditsChangeOnlyTheirFieldAndBadDecimalsAreRefused) {
   EXPECT_EQ(f.Format, (1 << 24) | (30 << 8) | '.');
   QTest::keyClicks(f.Edit3, "0");  // 300 does not fit the field's 8 bits
   EXPECT_EQ(f.Format, (1 << 24) | (30 << 8) | '.');
+  // The field keeps one byte of the older single-byte encoding: a middle dot
+  // has one, a Polish letter has none and is not taken.
+  const auto type = [this](const char* utf8) {  // a key beyond ASCII, as a keyboard layout sends it
+    f.SplEdit->selectAll();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(utf8));
+    QApplication::sendEvent(f.SplEdit, &key);
+  };
+  type("\u00B7");
+  EXPECT_EQ(f.Format & 0xFF, 0xB7);
+  type("\u0142");
+  EXPECT_EQ(f.Format & 0xFF, 0xB7);
+  EXPECT_EQ(f.SplEdit->text(), QString::fromUtf8("\u00B7"));
 }
 
 class OleFormTest : public testing::Test {
