@@ -29,8 +29,10 @@ int prepareEachRecord(TbvReport& report, const std::string& pattern, Shard shard
     if (terminal) clearProgressLine();
     for (const std::string& warning : result.Warnings) printPreparationLines(warning);
     if (result.Failed()) {
+      // A document that could not take a page (a full disk) is the file's fault: its own message.
+      const std::exception_ptr failure = report.EMFPages.SinkError();
       report.EMFPages.SetSink(nullptr);
-      if (const std::exception_ptr failure = report.EMFPages.SinkError()) std::rethrow_exception(failure);
+      if (failure) std::rethrow_exception(failure);
       printPreparationLines(result.ErrorText);
       return ExitFailure;
     }

@@ -13,7 +13,10 @@
 #include "graphics/messages.h"
 #include "graphics/metafile.h"
 #include "graphics/raster_limits.h"
+#include "platform/convert.h"
+#include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/locale.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "render/cairo_painter.h"
@@ -92,6 +95,9 @@ PdfDocument::PdfDocument(Stream& out)
     : m_out(out), m_surface(cairo_pdf_surface_create_for_stream(&PdfDocument::write, this, 1, 1)) {
   ensureGuiApplication();  // glyph fonts come from Qt's font database
   cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, "Bevaro");
+  // The report's clock, so that a fixed clock makes the same document twice.
+  const std::string created = FormatDateTime("yyyy-mm-dd'T'hh:nn:ss", now(), FormatSettings());
+  cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
 }
 
 PdfDocument::~PdfDocument() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/prepare/background_page_sink.h"
 #include "engine/prepare/export_filters.h"
 #include "engine/prepare/page_selection.h"
 #include "engine/prepare/prepared_file.h"
@@ -13,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "render/document_filters.h"
+#include "render/gui_application.h"
 #include "render/page_export.h"
 
 namespace bevaro {
@@ -44,6 +46,7 @@ class PictureFilesSink : public PageSink {
         })),
         m_files(set ? *set : *m_own) {
     checkOutputTarget(path, numbered ? 0 : 1);  // refused before any page is made
+    ensureGuiApplication();  // pages are drawn on the writing thread; Qt starts on this one
   }
 
   void PageFinished(int index, const TbvEMFPage& page) override {
@@ -99,8 +102,8 @@ std::unique_ptr<PageSink> sinkFor(const std::string& path, const PageOutputOptio
 std::unique_ptr<PageSink> openPageOutput(const std::string& path,
                                          const PageOutputOptions& options) {
   auto sink = sinkFor(path, options);
-  if (options.Page == 0) return sink;
-  return std::make_unique<SinglePageSink>(std::move(sink), options.Page);
+  if (options.Page != 0) sink = std::make_unique<SinglePageSink>(std::move(sink), options.Page);
+  return std::make_unique<BackgroundPageSink>(std::move(sink));
 }
 
 void checkOutputTarget(const std::string& path, int page) {

@@ -25,7 +25,8 @@ struct PageOutputOptions {
 /// file per page named after path with the page number (OUT-0001.png), or, for
 /// a chosen page, that page to path itself; the extension of a registered
 /// export filter (".txt", ".csv", ".xlsx", ".html") one file of that format.
-/// Nothing is written or changed until Finish. Throws Error for another
+/// Nothing is written or changed until Finish. Pages are written on a thread
+/// of their own while the next are laid out. Throws Error for another
 /// extension and StreamError when the file cannot be created.
 /// Refuses, before anything is prepared, a target that is a folder, a device,
 /// a socket or a fifo (for a set of page files, the first page's name); page

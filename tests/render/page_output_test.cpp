@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/prepare/export_filters.h"
 #include "engine/prepare/page_texts.h"
+#include "engine/prepare/prepared_file.h"
 #include "engine/report.h"
+#include "render/document_filters.h"
+#include "platform/datetime.h"
 #include "platform/error_message.h"
 #include "platform/errors.h"
 #include "platform/stream.h"
@@ -118,6 +122,40 @@ TEST_F(PageOutputTest, AnAbandonedOrFailedOutputChangesNoFile) {
             "Formato di uscita non supportato: " + path("pagina.doc") +
                 " (usare .bvp, .pdf, .png, .svg, .emf o .txt).");
   EXPECT_THROW(openPageOutput(path("manca/pagina.pdf")), StreamError);
+}
+
+// Pages are written on a thread of their own while the next are drawn; every
+// format comes out byte for byte as a sink called on the drawing thread writes it.
+TEST_F(PageOutputTest, PagesWrittenBesideTheDrawingAreTheSameByteForByte) {
+  setFixedClock(encodeDate(2026, 12, 18) + encodeTime(9, 30, 0));
+  const auto prepareMany = [](PageSink& sink) {
+    TbvReport r;
+    r.EMFPages.SetSink(&sink);
+    TbvPage page;
+    test::setPaper(page, 9);
+    for (int p = 1; p <= 40; ++p) {
+      std::vector<test::PlacedText> texts;
+      for (int line = 0; line < 45; ++line)
+        texts.push_back({60, 60 + 22 * line,
+                         "Pagina " + std::to_string(p) + ", riga " + std::to_string(line) +
+                             ": Stanis\u0142aw W\u00F3jcik, \u65E5\u672C\u8A9E, " + std::to_string(p * 1000.5 + line)});
+      test::addPageWithTexts(r.EMFPages, page, texts);
+    }
+    r.EMFPages.FinishOutput();
+  };
+  RegisterExportFormats();
+  for (const std::string ext : {"pdf", "html", "xlsx", "csv", "txt", "bvp"}) {
+    SCOPED_TRACE(ext);
+    prepareMany(*openPageOutput(path("accanto." + ext)));
+    std::unique_ptr<PageSink> direct;
+    if (ext == "bvp") direct = std::make_unique<PreparedFileSink>(path("diretto.bvp"));
+    else direct = std::make_unique<ExportFilterSink>(path("diretto." + ext), findExportFilter(ext)->Create, ExportOptions{});
+    prepareMany(*direct);
+    const std::string written = readFile(path("accanto." + ext));
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_TRUE(written == readFile(path("diretto." + ext)));
+  }
+  setFixedClock(std::nullopt);
 }
 
 }  // namespace

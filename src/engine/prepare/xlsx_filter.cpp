@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "engine/prepare/prepared_pages_messages.h"
 #include "expr/format_value.h"
 #include "graphics/font.h"
+#include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
@@ -50,6 +52,22 @@ std::string datePatternOf(const std::string& pattern, const char* fallback) {
     s += (c == 'n' || c == 'N') ? 'm' : c;
   }
   return s.empty() ? fallback : s;
+}
+
+// now() as the system's time, which the workbook stores.
+std::time_t clockTime() {
+  const double serial = now();
+  const DateParts d = decodeDate(serial);
+  const TimeParts t = decodeTime(serial);
+  std::tm local{};
+  local.tm_year = d.Year - 1900;
+  local.tm_mon = d.Month - 1;
+  local.tm_mday = d.Day;
+  local.tm_hour = t.Hour;
+  local.tm_min = t.Minute;
+  local.tm_sec = t.Second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
 }
 
 }  // namespace
@@ -142,6 +160,7 @@ void XlsxFilter::EndDocument() {
   std::string title = toUtf8(m_title);
   lxw_doc_properties properties{};
   properties.title = title.data();
+  properties.created = clockTime();  // the report's clock: a fixed clock makes the same file twice
   workbook_set_properties(m_book, &properties);
   const lxw_error closed = workbook_close(m_book);
   m_book = nullptr;
