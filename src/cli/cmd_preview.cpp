@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
+#include "cli/window_commands.h"
 #include "engine/report.h"
 #include "platform/ui_services.h"
 #include "preview/qt_ui_services.h"
@@ -69,8 +70,7 @@ int run(const std::vector<std::string>& args) {
   return snapshotFailed ? ExitFailure : ExitOk;
 }
 
-const CommandRegistration previewCommand(
-    {"preview", "preview FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--snapshot WINDOW.png]", run});
+const CommandRegistration previewCommand({kPreviewCommand.Name, kPreviewCommand.Synopsis, run});
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "cli/messages.h"
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
+#include "cli/window_commands.h"
 #include "engine/report.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -62,11 +63,7 @@ int run(const std::vector<std::string>& args) {
   return ExitOk;
 }
 
-const CommandRegistration printCommand(
-    {"print",
-     "print FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--printer NAME] [--pages 1-3,5] [--copies N] "
-     "[--collate] [--title TEXT]",
-     run});
+const CommandRegistration printCommand({kPrintCommand.Name, kPrintCommand.Synopsis, run});
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "data/postgres_database.h"
 
-#include <libpq-fe.h>
-
 #include <poll.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 
 #include "data/cell_value.h"
 #include "data/data_messages.h"
+#include "data/libpq_library.h"
 #include "data/row_window.h"
 #include "data/sql_parameters.h"
 #include "platform/datetime.h"
@@ -26,7 +25,7 @@ namespace bevaro {
 namespace {
 
 struct ResultClear {
-  void operator()(PGresult* r) const { PQclear(r); }
+  void operator()(PGresult* r) const { libpq().PQclear(r); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultClear>;
 
@@ -36,10 +35,10 @@ std::string trimmed(const char* message) {
   return fromUtf8(e);
 }
 
-std::string errorOf(PGconn* conn) { return trimmed(PQerrorMessage(conn)); }
+std::string errorOf(PGconn* conn) { return trimmed(libpq().PQerrorMessage(conn)); }
 
 bool succeeded(const PGresult* r) {
-  const ExecStatusType s = PQresultStatus(r);
+  const ExecStatusType s = libpq().PQresultStatus(r);
   return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
@@ -85,16 +84,16 @@ std::string serverText(const Variant& v) {
 }
 
 Variant cellOf(const PGresult* r, int row, int column, FieldType type) {
-  if (PQgetisnull(r, row, column)) return Variant::null();
-  const char* value = PQgetvalue(r, row, column);
+  if (libpq().PQgetisnull(r, row, column)) return Variant::null();
+  const char* value = libpq().PQgetvalue(r, row, column);
   if (type == FieldType::ftBlob) {
     std::size_t length = 0;
-    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+    unsigned char* bytes = libpq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
     std::string content(reinterpret_cast<const char*>(bytes), length);
-    PQfreemem(bytes);
+    libpq().PQfreemem(bytes);
     return Variant(std::move(content));
   }
-  return cellFromText(std::string_view(value, PQgetlength(r, row, column)), type);
+  return cellFromText(std::string_view(value, libpq().PQgetlength(r, row, column)), type);
 }
 
 }  // namespace
@@ -106,7 +105,7 @@ Variant cellOf(const PGresult* r, int row, int column, FieldType type) {
 class PostgresDatabase::Session {
  public:
   Session(const std::string& connection, const PostgresLimits& limits);
-  ~Session() { PQfinish(m_conn); }
+  ~Session() { libpq().PQfinish(m_conn); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -164,13 +163,13 @@ PGconn* connect(const std::string& connection, const PostgresLimits& limits) {
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  return PQconnectdbParams(keys.data(), values.data(), 1);
+  return libpq().PQconnectdbParams(keys.data(), values.data(), 1);
 }
 
 // The server's first complaint among the results; empty when every statement succeeded.
 std::string firstFailure(const std::vector<ResultPtr>& results) {
   for (const auto& r : results)
-    if (!succeeded(r.get())) return trimmed(PQresultErrorMessage(r.get()));
+    if (!succeeded(r.get())) return trimmed(libpq().PQresultErrorMessage(r.get()));
   return {};
 }
 
@@ -213,9 +212,9 @@ class PostgresQuery : public Query {
     }
     std::vector<ColumnInfo> columns;
     m_types.clear();
-    for (int i = 0; i < PQnfields(first.get()); ++i) {
-      std::string name = fromUtf8(PQfname(first.get(), i));
-      FieldType type = typeOfOid(PQftype(first.get(), i));
+    for (int i = 0; i < libpq().PQnfields(first.get()); ++i) {
+      std::string name = fromUtf8(libpq().PQfname(first.get(), i));
+      FieldType type = typeOfOid(libpq().PQftype(first.get(), i));
       if (auto given = types.find(upperAscii(name)); given != types.end()) type = given->second;
       m_types.push_back(type);
       columns.push_back({std::move(name), type});
@@ -236,7 +235,7 @@ class PostgresQuery : public Query {
   int Count() override {
     if (m_count < 0) {
       ResultPtr r = guarded("MOVE ABSOLUTE 0 IN " + m_cursor + "; MOVE FORWARD ALL IN " + m_cursor);
-      m_count = std::atoi(PQcmdTuples(r.get()));
+      m_count = std::atoi(libpq().PQcmdTuples(r.get()));
     }
     return m_count;
   }
@@ -265,7 +264,7 @@ class PostgresQuery : public Query {
     }
     ResultPtr kept;
     for (auto& r : results)
-      if (PQresultStatus(r.get()) == PGRES_TUPLES_OK || std::string_view(PQcmdStatus(r.get())).starts_with("MOVE"))
+      if (libpq().PQresultStatus(r.get()) == PGRES_TUPLES_OK || std::string_view(libpq().PQcmdStatus(r.get())).starts_with("MOVE"))
         kept = std::move(r);
     return kept;
   }
@@ -278,7 +277,7 @@ class PostgresQuery : public Query {
   // Puts the fetched rows in the window; a short batch tells where the rows end.
   void keep(const PGresult* r, int start) {
     m_window.Restart(start);
-    const int n = PQntuples(r);
+    const int n = libpq().PQntuples(r);
     for (int i = 0; i < n; ++i) {
       Row row;
       for (int c = 0; c < static_cast<int>(m_types.size()); ++c) row.push_back(cellOf(r, i, c, m_types[c]));
@@ -301,15 +300,15 @@ class PostgresQuery : public Query {
 
 PostgresDatabase::Session::Session(const std::string& connection, const PostgresLimits& limits)
     : m_conn(connect(connection, limits)), m_statementLimit(limits.StatementTimeout.value_or(0)) {
-  if (PQstatus(m_conn) != CONNECTION_OK) {
+  if (libpq().PQstatus(m_conn) != CONNECTION_OK) {
     const std::string reason = errorOf(m_conn);
-    PQfinish(m_conn);
+    libpq().PQfinish(m_conn);
     throw Error(msg::cannotOpenDatabase("PostgreSQL", reason));
   }
   // The server's notices (warnings about our own savepoints) are nothing for
   // the user; what matters reaches the user as an error.
-  PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
-  PQsetClientEncoding(m_conn, "UTF8");
+  libpq().PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+  libpq().PQsetClientEncoding(m_conn, "UTF8");
   // One read-only transaction for the whole session: the cursors live in it,
   // and the server itself refuses any statement that would write.
   std::string setup = "SET DateStyle = ISO; ";
@@ -321,13 +320,13 @@ PostgresDatabase::Session::Session(const std::string& connection, const Postgres
 }
 
 std::vector<ResultPtr> PostgresDatabase::Session::Run(const std::string& commands, std::string_view dataSet) {
-  return collect(m_stalled.empty() && PQsendQuery(m_conn, commands.c_str()), dataSet);
+  return collect(m_stalled.empty() && libpq().PQsendQuery(m_conn, commands.c_str()), dataSet);
 }
 
 std::vector<ResultPtr> PostgresDatabase::Session::Run(const std::string& statement,
                                                       const std::vector<const char*>& values,
                                                       std::string_view dataSet) {
-  return collect(m_stalled.empty() && PQsendQueryParams(m_conn, statement.c_str(), static_cast<int>(values.size()),
+  return collect(m_stalled.empty() && libpq().PQsendQueryParams(m_conn, statement.c_str(), static_cast<int>(values.size()),
                                                         nullptr, values.data(), nullptr, nullptr, 0),
                  dataSet);
 }
@@ -341,21 +340,21 @@ std::vector<ResultPtr> PostgresDatabase::Session::collect(bool sent, std::string
                             : std::chrono::steady_clock::time_point::max();
   std::vector<ResultPtr> results;
   for (;;) {
-    while (PQisBusy(m_conn)) {
+    while (libpq().PQisBusy(m_conn)) {
       if (!awaitAnswer(deadline)) {
         m_stalled = msg::serverNotAnswering(m_statementLimit);
         fail(m_stalled, dataSet);
       }
-      if (!PQconsumeInput(m_conn)) fail(errorOf(m_conn), dataSet);
+      if (!libpq().PQconsumeInput(m_conn)) fail(errorOf(m_conn), dataSet);
     }
-    PGresult* r = PQgetResult(m_conn);
+    PGresult* r = libpq().PQgetResult(m_conn);
     if (!r) return results;
     results.emplace_back(r);
   }
 }
 
 bool PostgresDatabase::Session::awaitAnswer(std::chrono::steady_clock::time_point deadline) const {
-  pollfd socket{PQsocket(m_conn), POLLIN, 0};
+  pollfd socket{libpq().PQsocket(m_conn), POLLIN, 0};
   for (;;) {
     int wait = -1;
     if (deadline != std::chrono::steady_clock::time_point::max()) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "document/pdf_first_page.h"
+#include "document/pdf_library.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -15,7 +15,7 @@ constexpr std::uint8_t kFormVersion = 1;
 const std::string kPdfType = "PDF";
 
 HimetricSize firstPageSize(const std::string& data) {
-  PdfFirstPage first = openFirstPage(data);
+  const PdfPageSize first = pdfFirstPageSize(data);
   // Points (1/72 inch) to hundredths of a millimetre.
   auto himetric = [](double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); };
   return {himetric(first.Width), himetric(first.Height)};

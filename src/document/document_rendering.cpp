@@ -1,15 +1,13 @@
 #include "document/document_rendering.h"
 
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
+#include <vector>
 
 #include "document/document_container.h"
-#include "document/pdf_first_page.h"
+#include "document/pdf_library.h"
 #include "graphics/messages.h"
 #include "graphics/raster_limits.h"
 
@@ -27,30 +25,10 @@ struct RenderCache {
 };
 
 Bitmap render(const std::string& data, int width, int height) {
-  PdfFirstPage first = openFirstPage(data);
-  const double pageWidth = first.Width, pageHeight = first.Height;
-  if (pageWidth <= 0 || pageHeight <= 0) throw DocumentError("Il documento non è un PDF leggibile");
-
-  poppler::page_renderer renderer;
-  renderer.set_render_hint(poppler::page_renderer::antialiasing);
-  renderer.set_render_hint(poppler::page_renderer::text_antialiasing);
-  renderer.set_paper_color(0xFFFFFFFF);
-  renderer.set_image_format(poppler::image::format_argb32);
-  // Resolutions in dots per inch of the page's points that give the wanted size.
-  poppler::image image = renderer.render_page(first.Page.get(), 72.0 * width / pageWidth, 72.0 * height / pageHeight, 0,
-                                              0, width, height);
-  if (!image.is_valid()) throw DocumentError("Il documento non è un PDF leggibile");
-
+  const std::vector<std::uint32_t> pixels = drawPdfFirstPage(data, width, height);
   Bitmap out(width, height);
-  const int rows = std::min(height, image.height()), columns = std::min(width, image.width());
-  for (int y = 0; y < rows; ++y) {
-    const char* line = image.const_data() + static_cast<std::size_t>(y) * image.bytes_per_row();
-    for (int x = 0; x < columns; ++x) {
-      std::uint32_t argb;
-      std::memcpy(&argb, line + 4 * x, 4);
-      out.SetPixel(x, y, argb | 0xFF000000u);  // the paper is opaque
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.SetPixel(x, y, pixels[static_cast<std::size_t>(y) * width + x]);
   return out;
 }
 

@@ -64,6 +64,10 @@ std::string jsonNumberOutOfRange() { return "numero fuori dai limiti nel testo J
 
 std::string invalidFilePosition(std::string_view path) { return "Posizione non valida nel file " + fromUtf8(path); }
 
+std::string cannotLoadLibrary(std::string_view file, std::string_view reason) {
+  return "Impossibile caricare la libreria " + fromUtf8(file) + ": " + fromUtf8(reason);
+}
+
 std::string cannotReplaceFile(std::string_view path, std::string_view reason) {
   return "Impossibile scrivere il file " + fromUtf8(path) + ": " + fromUtf8(reason);
 }

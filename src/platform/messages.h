@@ -34,6 +34,9 @@ std::string notARegularFile();
 std::string storedLineTooLong(std::size_t length, std::size_t limit);
 std::string tooManyLines(std::size_t count);
 
+// Libraries opened when a job first needs them.
+std::string cannotLoadLibrary(std::string_view file, std::string_view reason);
+
 // Texts in other formats.
 std::string malformedJson(int line, int column);
 std::string jsonNumberOutOfRange();

@@ -62,6 +62,55 @@ class PrepareCommand : public testing::Test {
   fs::path m_dir;
 };
 
+// A job loads only the libraries it uses: a report on SQLite without an
+// embedded document starts without PostgreSQL's client, poppler, Qt's
+// widgets, its printing and CUPS; a document in a template brings poppler in.
+TEST_F(PrepareCommand, AJobLoadsOnlyTheLibrariesItUses) {
+  const auto librariesLoaded = [&](const std::string& args) {
+    const std::string log = (m_dir / "loader").string();
+    const auto run = test::runBevaro(args, "LD_DEBUG=files LD_DEBUG_OUTPUT='" + log + "' BEVARO_NOW=2026-12-15 ");
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    std::string files;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+      if (entry.path().filename().string().starts_with("loader.")) {
+        std::ifstream in(entry.path());
+        files += std::string(std::istreambuf_iterator<char>(in), {});
+        fs::remove(entry.path());
+      }
+    return files;
+  };
+  const char* windowsAndServers[] = {"libQt6Widgets", "libQt6PrintSupport", "libcups", "libpq.so"};
+  const std::string plain = librariesLoaded("prepare '" + (kFixtures / "acceptance.json").string() + "' --data '" +
+                                            (m_dir / "acceptance.data.json").string() + "' -o '" +
+                                            (m_dir / "acc.pdf").string() + "'");
+  EXPECT_NE(plain.find("libcairo"), std::string::npos);  // the log is the loader's
+  for (const char* library : windowsAndServers) EXPECT_EQ(plain.find(library), std::string::npos) << library;
+  EXPECT_EQ(plain.find("libpoppler"), std::string::npos);
+
+  const std::string withDocument = librariesLoaded("template show '" + std::string(BEVARO_TEST_DATA) +
+                                                   "/cli/every_object.json' -o '" + (m_dir / "doc.pdf").string() + "'");
+  EXPECT_NE(withDocument.find("libpoppler"), std::string::npos);
+  for (const char* library : windowsAndServers) EXPECT_EQ(withDocument.find(library), std::string::npos) << library;
+
+  // Data on a PostgreSQL server brings its client in when the report connects.
+  ASSERT_EQ(std::system("bash " BEVARO_TEST_DATA "/../../scripts/services/postgres.sh"), 0);
+  std::ofstream(m_dir / "server.data.json")
+      << R"({"modules": [{"name": "Dati",
+           "connection": "host=127.0.0.1 port=54329 user=bevaro dbname=postgres passfile=/tmp/bevaro-postgres.pgpass",
+           "datasets": [{"name": "Clienti", "sql": "SELECT 'Stanis\u0142aw W\u00F3jcik' AS nome"}]}]})";
+  std::ofstream(m_dir / "server.json")
+      << R"({"dataSources": [{"kind": "database", "name": "Clienti", "dataSet": "Dati.Clienti"}],
+           "pages": [{"paperSize": 9, "objects": [
+             {"kind": "band", "bandType": "btMasterData", "top": 100, "height": 24, "auxText": "Clienti"},
+             {"kind": "memo", "left": 40, "top": 102, "width": 300, "height": 18, "memo": ["[Dati.Clienti.nome]"]}]}]})";
+  const std::string server = librariesLoaded("prepare '" + (m_dir / "server.json").string() + "' --data '" +
+                                             (m_dir / "server.data.json").string() + "' -o '" +
+                                             (m_dir / "server.txt").string() + "'");
+  EXPECT_NE(server.find("libpq.so"), std::string::npos);
+  std::ifstream texts(m_dir / "server.txt");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(texts), {}).find("Stanis\u0142aw W\u00F3jcik"), std::string::npos);
+}
+
 TEST_F(PrepareCommand, TheAcceptanceReportShowsWhatSqlComputes) {
   const auto run = prepare((kFixtures / "acceptance.json").string(), "acc.pdf");
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
