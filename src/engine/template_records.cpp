@@ -546,7 +546,7 @@ std::span<const StoredField<TbvPictureView>> pictureRecord() {
          s.Seek(end);
        },
        [](const P& p, Stream& s) {
-         // The image is followed by no length but ends where the stored end position says.
+         // The image's end is stored before it: a placeholder, filled in once the image is written.
          const std::int64_t placeholder = s.Position();
          s.WriteU32(0);
          if (const Graphic* g = p.Picture.GetGraphic()) g->SaveToStream(s);
