@@ -11,7 +11,10 @@ struct WindowCommand {
 };
 
 inline constexpr WindowCommand kPreviewCommand{
-    "preview", "preview FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--snapshot WINDOW.png]"};
+    "preview",
+    "preview FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--watch] [--snapshot WINDOW.png]\n"
+    "        --watch: prepara di nuovo a ogni salvataggio del modello o della descrizione dei dati,\n"
+    "        sulla stessa pagina e con lo stesso ingrandimento; un errore appare nella finestra"};
 inline constexpr WindowCommand kPrintCommand{
     "print",
     "print FILE.bvp|TEMPLATE.bvf|TEMPLATE.json [--data DATA.json] [--printer NAME] [--pages 1-3,5] [--copies N] "

@@ -4,6 +4,7 @@
 
 #include "engine/context.h"
 #include "engine/object_factory.h"
+#include "engine/template_records.h"
 #include "graphics/font.h"
 #include "platform/errors.h"
 #include "platform/form_resource.h"
@@ -70,13 +71,12 @@ void TbvOLEView::Assign(const TbvView& source) {
 
 void TbvOLEView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
-  if (s.ReadU8() != 0) OleContainer.LoadFromStream(s);
+  readRecord(oleRecord(), *this, s, engine().TemplateVersion);
 }
 
 void TbvOLEView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  s.WriteU8(OleContainer.HasObject() ? 1 : 0);
-  if (OleContainer.HasObject()) OleContainer.SaveToStream(s);
+  writeRecord(oleRecord(), *this, s, kCurrentTemplateVersion);
 }
 
 void TbvOLEView::LoadFromBlobField(const BlobContent& blob) {

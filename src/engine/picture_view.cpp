@@ -3,6 +3,7 @@
 #include "engine/context.h"
 #include "engine/menu_model.h"
 #include "engine/report_messages.h"
+#include "engine/template_records.h"
 #include "platform/errors.h"
 #include "graphics/graphic.h"
 #include "platform/stream.h"
@@ -78,28 +79,12 @@ void TbvPictureView::Assign(const TbvView& source) {
 
 void TbvPictureView::LoadFromStream(Stream& s) {
   TbvView::LoadFromStream(s);
-  std::uint8_t kind = s.ReadU8();
-  std::int64_t end = engine().TemplateOrigin + s.ReadU32();
-  // A kind without an image class leaves no graphic to read the data into.
-  if (kind > pkJpeg) throw StreamError("Tipo di immagine sconosciuto nel modello (" + std::to_string(kind) + ")");
-  if (end < s.Position() || end > s.Size()) throw StreamError("Posizione di fine immagine non valida nel modello");
-  Picture.SetGraphic(nullptr);
-  if (kind != pkNone)
-    Picture.SetGraphic(graphicFromBytes(kind, s.ReadBytes(static_cast<std::size_t>(end - s.Position()))));
-  s.Seek(end);
+  readRecord(pictureRecord(), *this, s, engine().TemplateVersion);
 }
 
 void TbvPictureView::SaveToStream(Stream& s) const {
   TbvView::SaveToStream(s);
-  const Graphic* graphic = Picture.GetGraphic();
-  s.WriteU8(static_cast<std::uint8_t>(Picture.Kind()));
-  std::int64_t placeholder = s.Position();
-  s.WriteU32(0);
-  if (graphic) graphic->SaveToStream(s);
-  std::int64_t end = s.Position();
-  s.Seek(placeholder);
-  s.WriteU32(static_cast<std::uint32_t>(end - engine().TemplateOrigin));
-  s.Seek(end);
+  writeRecord(pictureRecord(), *this, s, kCurrentTemplateVersion);
 }
 
 void TbvPictureView::LoadFromBlobField(const BlobContent& blob) {

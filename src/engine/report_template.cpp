@@ -6,6 +6,7 @@
 #include "engine/object_names.h"
 #include "engine/object_factory.h"
 #include "engine/report_messages.h"
+#include "engine/template_records.h"
 #include "engine/view.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
@@ -18,9 +19,7 @@ namespace {
 
 // What changed from one template version to the next.
 constexpr int kFirstVersion = 21;
-constexpr int kFirstDataSourceVersion = 23;  // data-source block, interleave options
-constexpr int kFirstFilterVersion = 27;      // data-source filter
-constexpr int kLastReservedVersion = 28;     // reserved header word and list
+constexpr int kFirstDataSourceVersion = 23;  // data-source block
 constexpr int kOldDataBandCheckVersion = 22;
 // The page index of an object record is one byte.
 constexpr int kAddressablePages = 256;
@@ -75,45 +74,19 @@ void TbvReport::readTemplate(Stream& s) {
 void TbvReport::readDataSources(Stream& s, int version) {
   std::int32_t count = s.ReadI32();
   for (std::int32_t i = 0; i < count; ++i) {
-    std::uint8_t kind = s.ReadU8();
-    std::string reference, filter;
-    bool filtered = false;
-    if (kind != 0) {
-      reference = s.ReadShortString();
-      if (version >= kFirstFilterVersion) {
-        filtered = s.ReadU8() == 1;
-        filter = s.ReadShortString();
-      }
-    }
-    std::string name = s.ReadShortString();
-    std::uint8_t rangeBegin = s.ReadU8();
-    std::uint8_t rangeEnd = s.ReadU8();
-    s.ReadU16();
-    std::int32_t rangeEndCount = s.ReadI32();
-
-    std::unique_ptr<TbvDataset> ds;
-    if (kind == 0) {
-      ds = std::make_unique<TbvDataset>();
-    } else {
-      Component* found = FindDataSetComponent(reference);
+    StoredDataSource stored;
+    readRecord(dataSourceRecord(), stored, s, version);
+    DataSet* dataSet = nullptr;
+    if (stored.Kind != 0) {
+      Component* found = FindDataSetComponent(stored.Reference);
       if (!found && !KeepUnresolvedDataSources) {
-        warn(msg::datasetNotFound(reference));
+        warn(msg::datasetNotFound(stored.Reference));
         continue;
       }
-      auto* dataSet = dynamic_cast<DataSet*>(found);
+      dataSet = dynamic_cast<DataSet*>(found);
       if (found && !dataSet) throw Error(msg::invalidTypecast(found->Name()));
-      auto db = std::make_unique<TbvDBDataSet>();
-      db->SetDataSet(dataSet);
-      db->Reference = reference;
-      db->Filtered = filtered;
-      db->Filter = filter;
-      ds = std::move(db);
     }
-    ds->SetName(name);
-    ds->RangeBegin = static_cast<TRangeBegin>(rangeBegin);
-    ds->RangeEnd = static_cast<TRangeEnd>(rangeEnd);
-    ds->RangeEndCount = rangeEndCount;
-    AddLoadedDataset(std::move(ds));
+    AddLoadedDataset(dataSourceFromRecord(stored, dataSet));
   }
 }
 
@@ -121,18 +94,16 @@ void TbvReport::readTemplateBody(Stream& s, int version) {
   try {
     Pages.Clear();
     ObjectNamingScope naming(*this);
-    if (version <= kLastReservedVersion) s.ReadI16();
-    DoublePass = s.ReadI16();
-    InterleavePages = version >= kFirstDataSourceVersion ? s.ReadI16() : 0;
-    InterleavedNumbering = version >= kFirstDataSourceVersion ? s.ReadI16() : 0;
-    if (version <= kLastReservedVersion) readStringLines(s, version);
+    // Templates before interleaving was stored have it off.
+    InterleavePages = InterleavedNumbering = 0;
+    readRecord(reportOptionsRecord(), *this, s, version);
     while (s.Position() < s.Size()) {
       std::uint8_t tag = s.ReadU8();
       if (tag == tagPage) {
         Pages.Add().LoadFromStream(s, version);
       } else if (tag == tagValues) {
         Values.ReadBinaryData(s);
-        readStringList(s, Variables, version);
+        readRecord(variablesRecord(), *this, s, version);
       } else if (tag <= okAddIn) {
         std::string className;
         if (tag == okAddIn) {
@@ -197,24 +168,8 @@ void TbvReport::writeTemplate(Stream& s, int version) {
   s.WriteU8(static_cast<std::uint8_t>(version));
 
   s.WriteI32(Datasets.Count());
-  for (const auto& entry : Datasets) {
-    const auto* db = dynamic_cast<const TbvDBDataSet*>(entry.Object);
-    s.WriteU8(db ? 1 : 0);
-    if (db) {
-      s.WriteShortString(datasetReference(*db));
-      s.WriteU8(db->Filtered ? 1 : 0);
-      s.WriteShortString(db->Filter);
-    }
-    s.WriteShortString(entry.Object->Name());
-    s.WriteU8(entry.Object->RangeBegin);
-    s.WriteU8(entry.Object->RangeEnd);
-    s.WriteU16(0);
-    s.WriteI32(entry.Object->RangeEndCount);
-  }
-
-  s.WriteI16(DoublePass);
-  s.WriteI16(InterleavePages);
-  s.WriteI16(InterleavedNumbering);
+  for (const auto& entry : Datasets) writeRecord(dataSourceRecord(), storedDataSource(*entry.Object), s, version);
+  writeRecord(reportOptionsRecord(), *this, s, version);
   for (int p = 0; p < Pages.Count(); ++p) {
     s.WriteU8(tagPage);
     Pages.Pages(p).SaveToStream(s);
@@ -228,7 +183,7 @@ void TbvReport::writeTemplate(Stream& s, int version) {
     }
   s.WriteU8(tagValues);
   Values.WriteBinaryData(s);
-  writeStringList(s, Variables);
+  writeRecord(variablesRecord(), *this, s, version);
 }
 
 }  // namespace bevaro

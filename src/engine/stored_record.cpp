@@ -1,5 +1,7 @@
 #include "engine/stored_record.h"
 
+#include <cstring>
+
 #include "engine/report_messages.h"
 #include "platform/errors.h"
 
@@ -37,6 +39,48 @@ const json& JsonFields::list(const char* key) const {
 void JsonFields::onlyKnownKeys() const {
   for (const auto& [key, value] : m_object->items())
     if (!m_asked.count(key)) m_place.at(fromUtf8(key)).fail("chiave sconosciuta");
+}
+
+namespace {
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}  // namespace
+
+ordered_json AsBase64::dump(const std::string& bytes) {
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    for (int k = 18; k >= 0; k -= 6) out += kBase64[(v >> k) & 63];
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += rest == 2 ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string AsBase64::decode(std::string_view text, const JsonPlace& at) {
+  std::string out;
+  unsigned v = 0;
+  int bits = 0;
+  for (char c : text) {
+    if (c == '=' || c == '\n' || c == '\r' || c == ' ') continue;
+    const char* found = c == '\0' ? nullptr : std::strchr(kBase64, c);
+    if (!found) at.fail("Dati base64 non validi");
+    v = (v << 6) | static_cast<unsigned>(found - kBase64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((v >> bits) & 0xFF);
+    }
+  }
+  return out;
 }
 
 ordered_json bitNames(std::span<const NamedBit> names, unsigned bits) {

@@ -61,6 +61,9 @@ struct StoredField {
   void (*Write)(const R&, Stream&);
   void (*Dump)(const R&, const char* key, nlohmann::ordered_json& object);
   void (*Load)(R&, const char* key, const JsonFields& object);
+  // Stored only for the records this holds for (null: every record), judged on
+  // the fields before it: a database data source's dataset, say.
+  bool (*When)(const R&) = nullptr;
 };
 
 constexpr int kEveryVersion = std::numeric_limits<int>::max();
@@ -133,6 +136,18 @@ struct AsText {
   }
 };
 
+/// Bytes (a picture, a document) as base64 text.
+struct AsBase64 {
+  static nlohmann::ordered_json dump(const std::string& bytes);
+  template <class T>
+  static T load(const nlohmann::json& v, const JsonPlace& at) {
+    if (!v.is_string()) at.fail("atteso un testo");
+    return decode(v.get<std::string>(), at);
+  }
+  /// Throws the template source message at `at` for text that is not base64.
+  static std::string decode(std::string_view text, const JsonPlace& at);
+};
+
 /// A code written as its word (the index in Names), or as a number when no word names it.
 template <const auto& Names>
 struct AsWord {
@@ -185,7 +200,8 @@ decltype(auto) member(R& r) {
 /// A row whose binary form follows the member's type and whose JSON form is Codec's.
 /// Get is a member pointer or a function giving a reference to the field.
 template <class R, auto Get, class Codec>
-constexpr StoredField<R> storedField(const char* group, const char* key, int from = 0, int to = kEveryVersion) {
+constexpr StoredField<R> storedField(const char* group, const char* key, int from = 0, int to = kEveryVersion,
+                                     bool (*when)(const R&) = nullptr) {
   using T = std::remove_reference_t<decltype(member<Get>(std::declval<R&>()))>;
   return {group, key, from, to, [](R& r, Stream& s) { readStored(s, member<Get>(r)); },
           // The accessor gives a reference; writing only reads through it.
@@ -195,7 +211,23 @@ constexpr StoredField<R> storedField(const char* group, const char* key, int fro
           },
           [](R& r, const char* k, const JsonFields& j) {
             if (const nlohmann::json* v = j.find(k)) member<Get>(r) = Codec::template load<T>(*v, j.place().at(k));
-          }};
+          },
+          when};
+}
+
+/// A row stored in the file only: reserved bytes, read and skipped, written as zeros.
+template <class R, class T>
+constexpr StoredField<R> reservedField(int from = 0, int to = kEveryVersion) {
+  return {nullptr, nullptr, from, to, [](R&, Stream& s) {
+            T skipped{};
+            readStored(s, skipped);
+          },
+          [](const R&, Stream& s) { writeStored(s, T{}); }, nullptr, nullptr};
+}
+
+template <class R>
+bool storedFor(const StoredField<R>& f, const R& r) {
+  return !f.When || f.When(r);
 }
 
 // ---- walking a table ----
@@ -203,30 +235,31 @@ constexpr StoredField<R> storedField(const char* group, const char* key, int fro
 template <class R>
 void readRecord(std::span<const StoredField<R>> fields, R& r, Stream& s, int version) {
   for (const auto& f : fields)
-    if (version >= f.FromVersion && version <= f.ToVersion) f.Read(r, s);
+    if (version >= f.FromVersion && version <= f.ToVersion && storedFor(f, r)) f.Read(r, s);
 }
 
 template <class R>
 void writeRecord(std::span<const StoredField<R>> fields, const R& r, Stream& s, int version) {
   for (const auto& f : fields)
-    if (version >= f.FromVersion && version <= f.ToVersion) f.Write(r, s);
+    if (version >= f.FromVersion && version <= f.ToVersion && storedFor(f, r)) f.Write(r, s);
 }
 
 template <class R>
 void dumpRecord(std::span<const StoredField<R>> fields, const R& r, nlohmann::ordered_json& object) {
   for (const auto& f : fields) {
-    if (!f.Key) continue;
+    if (!f.Key || !storedFor(f, r)) continue;
     if (f.Group) f.Dump(r, f.Key, object[f.Group]);
     else f.Dump(r, f.Key, object);
   }
 }
 
-/// Loads every keyed row present in object; keys of a group object nobody reads are refused.
+/// Loads every keyed row present in object; keys of a group object nobody reads
+/// are refused, and so are the keys of rows not stored for this record.
 template <class R>
 void loadRecord(std::span<const StoredField<R>> fields, R& r, const JsonFields& object) {
   std::vector<std::pair<std::string, JsonFields>> groups;
   for (const auto& f : fields) {
-    if (!f.Key) continue;
+    if (!f.Key || !storedFor(f, r)) continue;
     if (!f.Group) {
       f.Load(r, f.Key, object);
       continue;

@@ -1,8 +1,5 @@
 #include "engine/template_json.h"
 
-#include <algorithm>
-#include <cstring>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +16,6 @@
 #include "engine/report_messages.h"
 #include "engine/subreport_view.h"
 #include "engine/template_records.h"
-#include "graphics/graphic.h"
 #include "platform/errors.h"
 #include "platform/json_text.h"
 #include "platform/stream.h"
@@ -32,62 +28,11 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-// ---- base64 ----
-
-const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string toBase64(std::string_view bytes) {
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                 static_cast<unsigned char>(bytes[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) out += kBase64[(v >> k) & 63];
-  }
-  std::size_t rest = bytes.size() - i;
-  if (rest) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64[(v >> 18) & 63];
-    out += kBase64[(v >> 12) & 63];
-    out += rest == 2 ? kBase64[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::string fromBase64(std::string_view text) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=' || c == '\n' || c == '\r' || c == ' ') continue;
-    const char* at = std::strchr(kBase64, c);
-    if (!at || c == '\0') throw Error("Dati base64 non validi");
-    v = (v << 6) | static_cast<unsigned>(at - kBase64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
 // ---- names of codes ----
 
 const char* const kKindNames[] = {"memo", "picture", "band", "subreport"};
-const char* const kPictureKindNames[] = {"none", "bitmap", "metafile", "icon", "jpeg"};
-const char* const kRangeBeginNames[] = {"rbFirst", "rbCurrent"};
-const char* const kRangeEndNames[] = {"reLast", "reCurrent", "reCount"};
 
 using Reader = JsonFields;
-
-std::string graphicBytes(const Graphic& g) {
-  MemoryStream s;
-  g.SaveToStream(s);
-  return s.TakeBytes();
-}
 
 // ---- writing ----
 
@@ -100,17 +45,10 @@ ordered_json objectToJson(const TbvView& v) {
     o["kind"] = AsWord<kKindNames>::dump(v.Kind);
   }
   dumpRecord(commonRecord(), v, o);
-  if (const auto* memo = dynamic_cast<const TbvMemoView*>(&v)) {
-    dumpRecord(memoRecord(), *memo, o);
-  } else if (const auto* picture = dynamic_cast<const TbvPictureView*>(&v)) {
-    const Graphic* g = picture->Picture.GetGraphic();
-    o["picture"] = {{"kind", AsWord<kPictureKindNames>::dump(picture->Picture.Kind())},
-                    {"data", g ? toBase64(graphicBytes(*g)) : ""}};
-  } else if (const auto* sub = dynamic_cast<const TbvSubReportView*>(&v)) {
-    dumpRecord(subReportRecord(), *sub, o);
-  } else if (const auto* ole = dynamic_cast<const TbvOLEView*>(&v)) {
-    o["document"] = ole->OleContainer.HasObject() ? ordered_json(toBase64(ole->OleContainer.Data())) : nullptr;
-  }
+  if (const auto* memo = dynamic_cast<const TbvMemoView*>(&v)) dumpRecord(memoRecord(), *memo, o);
+  else if (const auto* picture = dynamic_cast<const TbvPictureView*>(&v)) dumpRecord(pictureRecord(), *picture, o);
+  else if (const auto* sub = dynamic_cast<const TbvSubReportView*>(&v)) dumpRecord(subReportRecord(), *sub, o);
+  else if (const auto* ole = dynamic_cast<const TbvOLEView*>(&v)) dumpRecord(oleRecord(), *ole, o);
   return o;
 }
 
@@ -125,31 +63,10 @@ ordered_json pageToJson(const TbvPage& p) {
 // ---- reading ----
 
 void readPayload(const Reader& r, TbvView& v) {
-  if (auto* memo = dynamic_cast<TbvMemoView*>(&v)) {
-    loadRecord(memoRecord(), *memo, r);
-  } else if (auto* picture = dynamic_cast<TbvPictureView*>(&v)) {
-    Reader p = r.child("picture");
-    int kind = pkNone;
-    if (const json* k = p.find("kind")) kind = AsWord<kPictureKindNames>::load<int>(*k, p.place().at("kind"));
-    if (kind < pkNone || kind > pkJpeg) p.place().at("kind").fail("tipo di immagine sconosciuto");
-    std::string data;
-    if (const json* d = p.find("data")) data = AsText::load<std::string>(*d, p.place().at("data"));
-    p.onlyKnownKeys();
-    picture->Picture.SetGraphic(nullptr);
-    if (kind != pkNone) {
-      auto g = createGraphic(kind);
-      MemoryStream bytes(fromBase64(data));
-      g->LoadFromStream(bytes);
-      picture->Picture.SetGraphic(std::move(g));
-    }
-  } else if (auto* sub = dynamic_cast<TbvSubReportView*>(&v)) {
-    loadRecord(subReportRecord(), *sub, r);
-  } else if (auto* ole = dynamic_cast<TbvOLEView*>(&v)) {
-    std::string data;
-    if (const json* d = r.find("document")) data = AsText::load<std::string>(*d, r.place().at("document"));
-    if (data.empty()) ole->OleContainer.DestroyObject();
-    else ole->OleContainer.CreateObjectFromData(fromBase64(data));
-  }
+  if (auto* memo = dynamic_cast<TbvMemoView*>(&v)) loadRecord(memoRecord(), *memo, r);
+  else if (auto* picture = dynamic_cast<TbvPictureView*>(&v)) loadRecord(pictureRecord(), *picture, r);
+  else if (auto* sub = dynamic_cast<TbvSubReportView*>(&v)) loadRecord(subReportRecord(), *sub, r);
+  else if (auto* ole = dynamic_cast<TbvOLEView*>(&v)) loadRecord(oleRecord(), *ole, r);
 }
 
 std::unique_ptr<TbvView> objectFromJson(const Reader& r) {
@@ -184,42 +101,16 @@ void loadKey(const Reader& r, const char* key, T& field) {
 }
 
 std::unique_ptr<TbvDataset> dataSourceFromJson(const Reader& r) {
-  std::string kind = "plain";
-  loadKey<AsText>(r, "kind", kind);
-  std::unique_ptr<TbvDataset> ds;
-  if (kind == "database") {
-    auto db = std::make_unique<TbvDBDataSet>();
-    loadKey<AsText>(r, "dataSet", db->Reference);
-    if (auto* found = dynamic_cast<DataSet*>(FindDataSetComponent(db->Reference))) db->SetDataSet(found);
-    loadKey<AsBoolean>(r, "filtered", db->Filtered);
-    loadKey<AsText>(r, "filter", db->Filter);
-    ds = std::move(db);
-  } else if (kind == "plain") {
-    ds = std::make_unique<TbvDataset>();
-  } else {
-    r.place().at("kind").fail("atteso \"plain\" o \"database\"");
-  }
-  std::string name;
-  loadKey<AsText>(r, "name", name);
+  StoredDataSource stored;
+  loadRecord(dataSourceRecord(), stored, r);
+  r.onlyKnownKeys();
+  // A source is built without the data it describes: a dataset not open now stays unbound.
+  DataSet* dataSet = stored.Kind != 0 ? dynamic_cast<DataSet*>(FindDataSetComponent(stored.Reference)) : nullptr;
   try {
-    ds->SetName(name);
+    return dataSourceFromRecord(stored, dataSet);
   } catch (const Error& e) {
     r.place().at("name").fail(e.what());
   }
-  int rangeBegin = ds->RangeBegin, rangeEnd = ds->RangeEnd;
-  loadKey<AsWord<kRangeBeginNames>>(r, "rangeBegin", rangeBegin);
-  loadKey<AsWord<kRangeEndNames>>(r, "rangeEnd", rangeEnd);
-  ds->RangeBegin = static_cast<TRangeBegin>(rangeBegin);
-  ds->RangeEnd = static_cast<TRangeEnd>(rangeEnd);
-  loadKey<AsNumber>(r, "rangeEndCount", ds->RangeEndCount);
-  r.onlyKnownKeys();
-  return ds;
-}
-
-ordered_json lines(const StringList& list) {
-  ordered_json out = ordered_json::array();
-  for (const auto& l : list) out.push_back(toUtf8(l.Text));
-  return out;
 }
 
 }  // namespace
@@ -228,25 +119,11 @@ std::string templateToJson(const TbvReport& report, std::string_view schema) {
   ordered_json o;
   if (!schema.empty()) o["$schema"] = schema;
   o["version"] = kCurrentTemplateVersion;
-  o["doublePass"] = AsBoolean16::dump(report.DoublePass);
-  o["interleavePages"] = AsBoolean16::dump(report.InterleavePages);
-  o["interleavedNumbering"] = AsBoolean16::dump(report.InterleavedNumbering);
+  dumpRecord(reportOptionsRecord(), report, o);
   o["dataSources"] = ordered_json::array();
   for (const auto& entry : report.Datasets) {
-    const TbvDataset& ds = *entry.Object;
     ordered_json d;
-    d["name"] = toUtf8(ds.Name());
-    if (const auto* db = dynamic_cast<const TbvDBDataSet*>(&ds)) {
-      d["kind"] = "database";
-      d["dataSet"] = toUtf8(datasetReference(*db));
-      d["filtered"] = db->Filtered;
-      d["filter"] = toUtf8(db->Filter);
-    } else {
-      d["kind"] = "plain";
-    }
-    d["rangeBegin"] = AsWord<kRangeBeginNames>::dump(static_cast<int>(ds.RangeBegin));
-    d["rangeEnd"] = AsWord<kRangeEndNames>::dump(static_cast<int>(ds.RangeEnd));
-    d["rangeEndCount"] = ds.RangeEndCount;
+    dumpRecord(dataSourceRecord(), storedDataSource(*entry.Object), d);
     o["dataSources"].push_back(d);
   }
   o["pages"] = ordered_json::array();
@@ -259,7 +136,7 @@ std::string templateToJson(const TbvReport& report, std::string_view schema) {
     dumpRecord(valueRecord(), entry, v);
     o["values"].push_back(v);
   }
-  o["variables"] = lines(report.Variables);
+  dumpRecord(variablesRecord(), report, o);
   return o.dump(2) + "\n";
 }
 
@@ -278,9 +155,7 @@ void templateFromJson(TbvReport& report, std::string_view text) {
   loadKey<AsText>(r, "$schema", schema);
   int version = kCurrentTemplateVersion;  // written by templateToJson; every source reads as the current layout
   loadKey<AsNumber>(r, "version", version);
-  loadKey<AsBoolean16>(r, "doublePass", report.DoublePass);
-  loadKey<AsBoolean16>(r, "interleavePages", report.InterleavePages);
-  loadKey<AsBoolean16>(r, "interleavedNumbering", report.InterleavedNumbering);
+  loadRecord(reportOptionsRecord(), report, r);
   const json& sources = r.list("dataSources");
   for (std::size_t i = 0; i < sources.size(); ++i)
     report.AddLoadedDataset(dataSourceFromJson(Reader(sources[i], r.place().at("dataSources").at(i))));
@@ -305,12 +180,7 @@ void templateFromJson(TbvReport& report, std::string_view text) {
     loadRecord(valueRecord(), entry, v);
     v.onlyKnownKeys();
   }
-  if (r.find("variables")) {
-    const json& list = r.list("variables");
-    report.Variables.Clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
-      report.Variables.Add(AsText::load<std::string>(list[i], r.place().at("variables").at(i)));
-  }
+  loadRecord(variablesRecord(), report, r);
   r.onlyKnownKeys();
 }
 

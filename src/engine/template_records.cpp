@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "data/data_set.h"
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/data_sources.h"
 #include "engine/memo_view.h"
+#include "engine/ole_view.h"
 #include "engine/pages.h"
 #include "engine/picture_view.h"
 #include "engine/printer_settings.h"
+#include "engine/report.h"
+#include "engine/report_messages.h"
 #include "engine/subreport_view.h"
 #include "expr/format_value.h"
+#include "graphics/graphic.h"
 
 namespace bevaro {
 
@@ -25,8 +30,11 @@ const char* const kBandTypeNames[22] = {
 
 namespace {
 
-// Name and visibility are part of the object record from this version on.
+// Name and visibility are part of the object record, and the report's options
+// include interleaving, from this version on.
 constexpr int kFirstNamedVersion = 23;
+// Data sources have a filter from this version on.
+constexpr int kFirstFilterVersion = 27;
 // Pages before this version have no scale.
 constexpr int kFirstScaledVersion = 25;
 // Up to this version a page record holds a reserved word.
@@ -49,6 +57,10 @@ const NamedBit kAlignmentBits[] = {{4, "rotated"}, {8, "middle"}, {16, "bottom"}
 const char* const kHorizontalAlignments[] = {"left", "right", "center", "justify"};
 const char* const kOrientations[] = {"portrait", "landscape"};
 const char* const kValueKinds[] = {"none", "field", "special"};
+const char* const kDataSourceKinds[] = {"plain", "database"};
+const char* const kRangeBeginNames[] = {"rbFirst", "rbCurrent"};
+const char* const kRangeEndNames[] = {"reLast", "reCurrent", "reCount"};
+const char* const kPictureKindNames[] = {"none", "bitmap", "metafile", "icon", "jpeg"};
 const char* const kSpecialValues[] = {"PAGE#",   "expression", "DATE",     "TIME",      "LINE#",
                                       "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
 
@@ -259,20 +271,24 @@ const StoredField<View> kAuxTextRow{
       if (const json* t = j.find(k)) v.AuxText = AsText::load<std::string>(*t, j.place().at(k));
     }};
 
-const StoredField<View> kMemoLinesRow{
-    nullptr, "memo", 0, kEveryVersion, [](View& v, Stream& s) { readStringList(s, v.Memo, engine().TemplateVersion); },
-    [](const View& v, Stream& s) { writeStringList(s, v.Memo); },
-    [](const View& v, const char* k, ordered_json& o) {
-      o[k] = ordered_json::array();
-      for (const auto& l : v.Memo) o[k].push_back(toUtf8(l.Text));
-    },
-    [](View& v, const char* k, const JsonFields& j) {
-      const json& lines = j.list(k);
-      if (!j.find(k)) return;
-      v.Memo.Clear();
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        v.Memo.Add(AsText::load<std::string>(lines[i], j.place().at(k).at(i)));
-    }};
+// A string list: the stored list encoding, and a list of texts in the source.
+template <class R, StringList R::*List>
+constexpr StoredField<R> linesRow(const char* key) {
+  return {nullptr, key, 0, kEveryVersion,
+          [](R& r, Stream& s) { readStringList(s, r.*List, engine().TemplateVersion); },
+          [](const R& r, Stream& s) { writeStringList(s, r.*List); },
+          [](const R& r, const char* k, ordered_json& o) {
+            o[k] = ordered_json::array();
+            for (const auto& l : r.*List) o[k].push_back(toUtf8(l.Text));
+          },
+          [](R& r, const char* k, const JsonFields& j) {
+            const json& lines = j.list(k);
+            if (!j.find(k)) return;
+            (r.*List).Clear();
+            for (std::size_t i = 0; i < lines.size(); ++i)
+              (r.*List).Add(AsText::load<std::string>(lines[i], j.place().at(k).at(i)));
+          }};
+}
 
 // ---- rows of the memo payload ----
 
@@ -334,7 +350,7 @@ std::span<const StoredField<TbvView>> commonRecord() {
       storedField<View, &View::FillColor, AsNumber>(nullptr, "fillColor"),
       kFormatRow,
       kAuxTextRow,
-      kMemoLinesRow,
+      linesRow<View, &View::Memo>("memo"),
       storedField<View, &View::Visible, AsBoolean>(nullptr, "visible", kFirstNamedVersion),
       storedField<View, &View::Name, AsText>(nullptr, "name", kFirstNamedVersion),
   };
@@ -416,12 +432,163 @@ std::span<const StoredField<TbvPage>> pageRecord() {
       storedField<Page, &Page::PrintFooterOnLastPage, AsBoolean16>(nullptr, "printFooterOnLastPage"),
       storedField<Page, &Page::RepeatTableHeader, AsBoolean16>(nullptr, "repeatTableHeader"),
       storedField<Page, &Page::PrintToPrevPage, AsBoolean16>(nullptr, "printToPrevPage"),
-      {nullptr, nullptr, 0, kLastReservedVersion, [](Page&, Stream& s) { s.ReadI16(); }, [](const Page&, Stream&) {},
-       nullptr, nullptr},
+      reservedField<Page, std::int16_t>(0, kLastReservedVersion),
       storedField<Page, &Page::ColCount, AsNumber>(nullptr, "colCount"),
       storedField<Page, &Page::ColGap, AsNumber>(nullptr, "colGap"),
       storedField<Page, &Page::ScaleX, AsNumber>(nullptr, "scaleX", kFirstScaledVersion),
       storedField<Page, &Page::ScaleY, AsNumber>(nullptr, "scaleY", kFirstScaledVersion),
+  };
+  return fields;
+}
+
+std::span<const StoredField<TbvReport>> reportOptionsRecord() {
+  using Report = TbvReport;
+  static const StoredField<Report> fields[] = {
+      reservedField<Report, std::int16_t>(0, kLastReservedVersion),
+      storedField<Report, &Report::DoublePass, AsBoolean16>(nullptr, "doublePass"),
+      storedField<Report, &Report::InterleavePages, AsBoolean16>(nullptr, "interleavePages", kFirstNamedVersion),
+      storedField<Report, &Report::InterleavedNumbering, AsBoolean16>(nullptr, "interleavedNumbering",
+                                                                       kFirstNamedVersion),
+      {nullptr, nullptr, 0, kLastReservedVersion,
+       [](Report&, Stream& s) { readStringLines(s, engine().TemplateVersion); }, [](const Report&, Stream&) {},
+       nullptr, nullptr},
+  };
+  return fields;
+}
+
+std::span<const StoredField<TbvReport>> variablesRecord() {
+  static const StoredField<TbvReport> fields[] = {linesRow<TbvReport, &TbvReport::Variables>("variables")};
+  return fields;
+}
+
+std::span<const StoredField<StoredDataSource>> dataSourceRecord() {
+  using D = StoredDataSource;
+  constexpr auto onDatabase = [](const D& d) { return d.Kind != 0; };
+  static const StoredField<D> fields[] = {
+      storedField<D, &D::Kind, AsWord<kDataSourceKinds>>(nullptr, "kind"),
+      storedField<D, &D::Reference, AsText>(nullptr, "dataSet", 0, kEveryVersion, onDatabase),
+      {nullptr, "filtered", kFirstFilterVersion, kEveryVersion, [](D& d, Stream& s) { d.Filtered = s.ReadU8() == 1; },
+       [](const D& d, Stream& s) { s.WriteU8(d.Filtered ? 1 : 0); },
+       [](const D& d, const char* k, ordered_json& o) { o[k] = d.Filtered; },
+       [](D& d, const char* k, const JsonFields& j) {
+         if (const json* v = j.find(k)) d.Filtered = AsBoolean::load<bool>(*v, j.place().at(k));
+       },
+       onDatabase},
+      storedField<D, &D::Filter, AsText>(nullptr, "filter", kFirstFilterVersion, kEveryVersion, onDatabase),
+      storedField<D, &D::Name, AsText>(nullptr, "name"),
+      storedField<D, &D::RangeBegin, AsWord<kRangeBeginNames>>(nullptr, "rangeBegin"),
+      storedField<D, &D::RangeEnd, AsWord<kRangeEndNames>>(nullptr, "rangeEnd"),
+      reservedField<D, std::uint16_t>(),
+      storedField<D, &D::RangeEndCount, AsNumber>(nullptr, "rangeEndCount"),
+  };
+  return fields;
+}
+
+StoredDataSource storedDataSource(const TbvDataset& ds) {
+  StoredDataSource r;
+  if (const auto* db = dynamic_cast<const TbvDBDataSet*>(&ds)) {
+    r.Kind = 1;
+    r.Reference = datasetReference(*db);
+    r.Filtered = db->Filtered;
+    r.Filter = db->Filter;
+  }
+  r.Name = ds.Name();
+  r.RangeBegin = ds.RangeBegin;
+  r.RangeEnd = ds.RangeEnd;
+  r.RangeEndCount = ds.RangeEndCount;
+  return r;
+}
+
+std::unique_ptr<TbvDataset> dataSourceFromRecord(const StoredDataSource& r, DataSet* dataSet) {
+  std::unique_ptr<TbvDataset> ds;
+  if (r.Kind == 0) {
+    ds = std::make_unique<TbvDataset>();
+  } else {
+    auto db = std::make_unique<TbvDBDataSet>();
+    db->SetDataSet(dataSet);
+    db->Reference = r.Reference;
+    db->Filtered = r.Filtered;
+    db->Filter = r.Filter;
+    ds = std::move(db);
+  }
+  ds->SetName(r.Name);
+  ds->RangeBegin = static_cast<TRangeBegin>(r.RangeBegin);
+  ds->RangeEnd = static_cast<TRangeEnd>(r.RangeEnd);
+  ds->RangeEndCount = r.RangeEndCount;
+  return ds;
+}
+
+std::span<const StoredField<TbvPictureView>> pictureRecord() {
+  using P = TbvPictureView;
+  // The kind makes an empty image of its class, which the data then fills.
+  static const StoredField<P> fields[] = {
+      {"picture", "kind", 0, kEveryVersion,
+       [](P& p, Stream& s) {
+         const std::uint8_t kind = s.ReadU8();
+         // A kind without an image class leaves no graphic to read the data into.
+         if (kind > pkJpeg) throw StreamError("Tipo di immagine sconosciuto nel modello (" + std::to_string(kind) + ")");
+         p.Picture.SetGraphic(kind == pkNone ? nullptr : createGraphic(kind));
+       },
+       [](const P& p, Stream& s) { s.WriteU8(static_cast<std::uint8_t>(p.Picture.Kind())); },
+       [](const P& p, const char* k, ordered_json& o) { o[k] = AsWord<kPictureKindNames>::dump(p.Picture.Kind()); },
+       [](P& p, const char* k, const JsonFields& j) {
+         int kind = pkNone;
+         if (const json* v = j.find(k)) kind = AsWord<kPictureKindNames>::load<int>(*v, j.place().at(k));
+         if (kind < pkNone || kind > pkJpeg) j.place().at(k).fail("tipo di immagine sconosciuto");
+         p.Picture.SetGraphic(kind == pkNone ? nullptr : createGraphic(kind));
+       }},
+      {"picture", "data", 0, kEveryVersion,
+       [](P& p, Stream& s) {
+         const std::int64_t end = engine().TemplateOrigin + s.ReadU32();
+         if (end < s.Position() || end > s.Size()) throw StreamError("Posizione di fine immagine non valida nel modello");
+         MemoryStream bytes(s.ReadBytes(static_cast<std::size_t>(end - s.Position())));
+         if (Graphic* g = p.Picture.GetGraphic()) g->LoadFromStream(bytes);
+         s.Seek(end);
+       },
+       [](const P& p, Stream& s) {
+         // The image's end is stored before it: a placeholder, filled in once the image is written.
+         const std::int64_t placeholder = s.Position();
+         s.WriteU32(0);
+         if (const Graphic* g = p.Picture.GetGraphic()) g->SaveToStream(s);
+         const std::int64_t end = s.Position();
+         s.Seek(placeholder);
+         s.WriteU32(static_cast<std::uint32_t>(end - engine().TemplateOrigin));
+         s.Seek(end);
+       },
+       [](const P& p, const char* k, ordered_json& o) {
+         MemoryStream bytes;
+         if (const Graphic* g = p.Picture.GetGraphic()) g->SaveToStream(bytes);
+         o[k] = AsBase64::dump(bytes.TakeBytes());
+       },
+       [](P& p, const char* k, const JsonFields& j) {
+         const json* v = j.find(k);
+         MemoryStream bytes(v ? AsBase64::load<std::string>(*v, j.place().at(k)) : std::string());
+         if (Graphic* g = p.Picture.GetGraphic()) g->LoadFromStream(bytes);
+       }},
+  };
+  return fields;
+}
+
+std::span<const StoredField<TbvOLEView>> oleRecord() {
+  using O = TbvOLEView;
+  static const StoredField<O> fields[] = {
+      {nullptr, "document", 0, kEveryVersion,
+       [](O& o, Stream& s) {
+         if (s.ReadU8() != 0) o.OleContainer.LoadFromStream(s);
+       },
+       [](const O& o, Stream& s) {
+         s.WriteU8(o.OleContainer.HasObject() ? 1 : 0);
+         if (o.OleContainer.HasObject()) o.OleContainer.SaveToStream(s);
+       },
+       [](const O& o, const char* k, ordered_json& j) {
+         j[k] = o.OleContainer.HasObject() ? AsBase64::dump(o.OleContainer.Data()) : ordered_json(nullptr);
+       },
+       [](O& o, const char* k, const JsonFields& j) {
+         const json* v = j.find(k);
+         std::string data = v ? AsBase64::load<std::string>(*v, j.place().at(k)) : std::string();
+         if (data.empty()) o.OleContainer.DestroyObject();
+         else o.OleContainer.CreateObjectFromData(std::move(data));
+       }},
   };
   return fields;
 }

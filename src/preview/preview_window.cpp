@@ -42,11 +42,7 @@ void TbvPreview::ShowPreview(TbvReport& report) {
     exec();
     return;
   }
-  MemoryStream copy;
-  report.EMFPages.SaveToStream(copy);
-  m_copy = std::make_unique<TbvReport>();
-  copy.Seek(0);
-  m_copy->EMFPages.LoadFromStream(copy);
+  m_copy = copyOfPreparedPages(report);
   Report = m_copy.get();
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowState(Qt::WindowMaximized);
@@ -62,6 +58,15 @@ void TbvPreview::hideEvent(QHideEvent* e) {
     m_copy.reset();
   }
   deleteLater();
+}
+
+std::unique_ptr<TbvReport> copyOfPreparedPages(const TbvReport& report) {
+  MemoryStream bytes;
+  report.EMFPages.SaveToStream(bytes);
+  auto copy = std::make_unique<TbvReport>();
+  bytes.Seek(0);
+  copy->EMFPages.LoadFromStream(bytes);
+  return copy;
 }
 
 std::vector<TbvPreview*> PreviewList() {

@@ -35,6 +35,10 @@ class TbvPreview : public QDialog {
   std::unique_ptr<TbvReport> m_copy;  // the pages of a non-modal window
 };
 
+/// A report holding only a copy of report's prepared pages, which lives on
+/// without the template and the data they came from.
+std::unique_ptr<TbvReport> copyOfPreparedPages(const TbvReport& report);
+
 /// The preview windows open now (each removes itself when it hides).
 std::vector<TbvPreview*> PreviewList();
 

@@ -171,6 +171,14 @@ void TStandardPreview::buildControls() {
   PagePanel->hide();
   PagePanel->installEventFilter(this);
 
+  ErrorPanel = new QLabel(this);
+  ErrorPanel->setWordWrap(true);
+  ErrorPanel->setTextFormat(Qt::PlainText);
+  ErrorPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ErrorPanel->setMargin(6);
+  ErrorPanel->setStyleSheet("QLabel { background: #fde2e1; color: #7a0c0c; border-bottom: 2px solid #c62828; }");
+  ErrorPanel->hide();
+
   Timer = new QTimer(this);
   Timer->setInterval(250);
   connect(Timer, &QTimer::timeout, this, &TStandardPreview::timerTick);
@@ -228,6 +236,11 @@ void TStandardPreview::layoutControls() {
   PaintPanel->setGeometry(0, top, w - sbw, h - top - bottom - sbh);
   if (PagePanel->isVisible()) PagePanel->move(0, h - PagePanel->height());
   PagePanel->raise();
+  if (!ErrorPanel->isHidden()) {
+    const int width = w - sbw;
+    ErrorPanel->setGeometry(0, top, width, ErrorPanel->heightForWidth(width));
+    ErrorPanel->raise();
+  }
 }
 
 void TStandardPreview::showEvent(QShowEvent* e) {
@@ -244,14 +257,18 @@ void TStandardPreview::showWindowedLayout() {
   HScroll->show();
 }
 
-void TStandardPreview::startShowing() {
-  showWindowedLayout();
+void TStandardPreview::measurePages() {
   MaxPageWidth = MaxPageHeight = 0;
   for (int i = 0; i < PageCount(); ++i) {
     const QSize s = pageSizeAt100(Report->EMFPages.Pages(i));
     MaxPageWidth = std::max(MaxPageWidth, s.width());
     MaxPageHeight = std::max(MaxPageHeight, s.height());
   }
+}
+
+void TStandardPreview::startShowing() {
+  showWindowedLayout();
+  measurePages();
   layoutControls();
   {
     const QSignalBlocker v(VScroll), h(HScroll);
@@ -584,6 +601,38 @@ void TStandardPreview::FindInReport() {
   }
   // Cancelled: the settings keep the values the dialog was opened with.
 }
+
+void TStandardPreview::ShowPreparedPages(TbvReport& report) {
+  if (HitActive) EndHighlight();
+  ErrorPanel->hide();
+  // Where the reader was inside the current page, so the same spot stays in view.
+  const int page = CurrentPage;
+  const int intoPage = PageCount() > 0 ? 10 - GetPageOrigin(page - 1).y() : 0;
+  Report = &report;
+  measurePages();
+  CurrentPage = std::clamp(page, 1, std::max(1, PageCount()));
+  PrevZoom = 0;  // the pages changed: paint everything again
+  ApplyZoomMode();
+  if (isVisible()) {
+    GoToPage(CurrentPage);
+    VScroll->setValue(VScroll->value() + intoPage);
+    LastVPos = VScroll->value();
+  }
+  layoutControls();
+  RefreshPageNumber();
+  PaintPanel->update();
+}
+
+void TStandardPreview::ShowPreparationError(const std::string& text) {
+  // The engine separates lines with a carriage return alone.
+  QString lines = qs(text);
+  lines.replace("\r\n", "\n").replace('\r', '\n');
+  ErrorPanel->setText(lines);
+  ErrorPanel->show();
+  layoutControls();
+}
+
+QString TStandardPreview::PreparationError() const { return ErrorPanel->isHidden() ? QString() : ErrorPanel->text(); }
 
 void TStandardPreview::OpenReportFile(const std::string& fileName) {
   try {

@@ -69,6 +69,15 @@ class TStandardPreview : public TbvPreview {
   void SaveReportAs(const std::string& fileName, int filterIndex);
   /// Runs a search as the find dialog's OK does, with the dialog's choices.
   void Find(const SearchRequest& request);
+  /// Shows the pages of another preparation in place of these, on the same
+  /// page, scroll position and zoom (the last page when fewer remain), and
+  /// takes down a preparation error. The caller keeps report alive while shown.
+  void ShowPreparedPages(TbvReport& report);
+  /// Shows a failed preparation's message (UTF-8, as the engine words it) in
+  /// a strip above the pages, which stay as they were.
+  void ShowPreparationError(const std::string& text);
+  /// The message the strip shows; empty when none shows.
+  QString PreparationError() const;
 
   int PageCount() const;
   const TbvEMFPages* Pages() const;
@@ -109,6 +118,7 @@ class TStandardPreview : public TbvPreview {
   QToolButton *FirstBtn = nullptr, *PrevBtn = nullptr, *NextBtn = nullptr, *LastBtn = nullptr;
   QLabel* LabelPage = nullptr;
   QWidget* PagePanel = nullptr;
+  QLabel* ErrorPanel = nullptr;  // a failed preparation's message, over the top of the pages
   QTimer* Timer = nullptr;
   QMenu* PopupMenu = nullptr;
 
@@ -137,6 +147,7 @@ class TStandardPreview : public TbvPreview {
   void buildContextMenu();
   void layoutControls();
   void startShowing();
+  void measurePages();
   /// The button bar and scroll bars back, the full-screen page box hidden.
   void showWindowedLayout();
   void zoomToMode(TZoomMode mode);

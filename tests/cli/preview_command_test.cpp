@@ -45,13 +45,15 @@ TEST(PreviewCommand, ShowsAPreparedReportAndSaysNothing) {
 
 // Previews a one-memo template with --snapshot, under a time limit: a modal box
 // nobody closes would otherwise keep the command waiting forever.
-ProgramRun snapshotOfTemplate(const std::string& memo, const std::string& json, const std::string& png) {
+ProgramRun snapshotOfTemplate(const std::string& memo, const std::string& json, const std::string& png,
+                              const std::string& options = "") {
   std::ofstream(json) << R"({ "pages": [ { "paperSize": 9, "objects": [
     { "kind": "band", "bandType": "btReportTitle", "top": 40, "height": 30 },
     { "kind": "memo", "left": 40, "top": 45, "width": 400, "height": 20, "memo": [")" +
                              memo + R"("] } ] } ] })";
   std::filesystem::remove(png);
-  return test::runBevaro("preview '" + json + "' --snapshot '" + png + "'", "QT_QPA_PLATFORM=offscreen timeout 120 ");
+  return test::runBevaro("preview '" + json + "' --snapshot '" + png + "'" + options,
+                         "QT_QPA_PLATFORM=offscreen timeout 120 ");
 }
 
 TEST(PreviewCommand, PreparesATemplateFirst) {
@@ -68,6 +70,29 @@ TEST(PreviewCommand, ATemplateThatFailsEndsWithItsErrorAndAPictureOfTheBox) {
   EXPECT_EQ(run.ExitCode, 1) << run.Out;
   EXPECT_NE(run.Out.find("Oggetto:"), std::string::npos) << run.Out;
   EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+// Watching, a failed preparation shows in the window itself, not in a box that
+// would stop the author at every slip; it is also on stderr.
+TEST(PreviewCommand, WatchingOpensTheWindowEvenOnAFailedPreparation) {
+  const std::string png = temp("segue.png");
+  const ProgramRun good = snapshotOfTemplate("Anteprima di prova", temp("segue.json"), png, " --watch");
+  EXPECT_EQ(good.ExitCode, 0) << good.Out;
+  EXPECT_EQ(good.Out, "");
+  EXPECT_TRUE(std::filesystem::exists(png));
+
+  const ProgramRun failed = snapshotOfTemplate("[1 + ]", temp("segue.json"), png, " --watch");
+  EXPECT_EQ(failed.ExitCode, 1) << failed.Out;
+  EXPECT_NE(failed.Out.find("Errore. "), std::string::npos) << failed.Out;
+  EXPECT_NE(failed.Out.find("Oggetto:"), std::string::npos) << failed.Out;
+  EXPECT_TRUE(std::filesystem::exists(png));
+
+  std::ofstream(temp("segue.json")) << "{ \"pages\": [";
+  const ProgramRun unreadable = preview("'" + temp("segue.json") + "' --watch --snapshot '" + png + "'");
+  EXPECT_EQ(unreadable.ExitCode, 1) << unreadable.Out;
+  EXPECT_NE(unreadable.Out.find("segue.json"), std::string::npos) << unreadable.Out;
+
+  EXPECT_EQ(preview("'" + temp("due.bvp") + "' --watch").ExitCode, 2);  // a prepared report has no sources
 }
 
 TEST(PreviewCommand, RefusesWhatItCannotShow) {

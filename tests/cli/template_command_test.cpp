@@ -1,12 +1,15 @@
-// Issue 5: `bevaro template dump` and `bevaro template build` as users run them.
+// `bevaro template dump` and `bevaro template build` as users run them.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/stream.h"
 #include "cli/run_program.h"
@@ -69,24 +72,71 @@ TEST(TemplateCommand, WrongSourceOrCommandLine) {
   EXPECT_EQ(bevaro("template dump").ExitCode, 2);
 }
 
-// The sample report and the preparation fixtures stay buildable as the source format grows.
-class SampleSource : public testing::TestWithParam<const char*> {};
+// Every template the project keeps: the template sources (JSON with pages)
+// and template files among its fixtures, samples, benchmarks and fuzz seeds.
+std::vector<std::string> templateFixtures() {
+  const std::filesystem::path root = (std::filesystem::path(BEVARO_TEST_DATA) / ".." / "..").lexically_normal();
+  std::vector<std::string> found;
+  for (const char* folder : {"tests/fixtures", "resources", "bench", "fuzz/corpus/fuzz_template"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      if (entry.is_symlink()) continue;  // another name for a template already listed
+      const std::filesystem::path& path = entry.path();
+      const std::string name = path.filename().string();
+      const bool source = path.extension() == ".json" && !name.ends_with(".schema.json") &&
+                          bevaro::readFile(path.string()).find("\"pages\"") != std::string::npos;
+      if (source || path.extension() == ".bvf")
+        found.push_back(path.lexically_relative(root).string());
+    }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> templateSources() {
+  std::vector<std::string> sources;
+  for (const std::string& f : templateFixtures())
+    if (f.ends_with(".json")) sources.push_back(f);
+  return sources;
+}
+
+std::filesystem::path fixturePath(const std::string& relative) {
+  return std::filesystem::path(BEVARO_TEST_DATA) / ".." / ".." / relative;
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// The template sources stay buildable as the source format grows.
+class SampleSource : public testing::TestWithParam<std::string> {};
 
 TEST_P(SampleSource, BuildsWithoutAWord) {
-  const std::filesystem::path source = std::filesystem::path(BEVARO_TEST_DATA) / GetParam();
-  const std::string out = temp("sample_" + source.stem().string() + ".bvf");
+  const std::filesystem::path source = fixturePath(GetParam());
+  const std::string out = temp("sample_" + testName({GetParam(), 0}) + ".bvf");
   auto r = bevaro("template build " + source.string() + " -o " + out);
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, "");  // no warning about the data modules, which only a preparation names
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
-// Issue 20: every template the project has dumps as words, valid against the
-// schema (checked by a standard validator), and survives dump, build, dump unchanged.
-TEST_P(SampleSource, DumpsAsValidWordsAndRoundTripsExactly) {
-  const std::filesystem::path source = std::filesystem::path(BEVARO_TEST_DATA) / GetParam();
-  const std::string stem = temp("readable_" + source.stem().string());
-  ASSERT_EQ(bevaro("template build " + source.string() + " -o " + stem + "1.bvf").ExitCode, 0);
+INSTANTIATE_TEST_SUITE_P(Sources, SampleSource, testing::ValuesIn(templateSources()), testName);
+
+// Every template dumps as words, valid against the schema (checked by a
+// standard validator), and survives dump, build, dump unchanged.
+class TemplateFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(TemplateFixture, DumpsAsValidWordsAndRoundTripsExactly) {
+  const std::filesystem::path fixture = fixturePath(GetParam());
+  const std::string stem = temp("readable_" + testName({GetParam(), 0}));
+  // A template file is first dumped as it is: its own bytes may be of an older version.
+  std::string source = fixture.string();
+  if (fixture.extension() == ".bvf") {
+    source = stem + "0.json";
+    ASSERT_EQ(bevaro("template dump " + fixture.string() + " -o " + source).ExitCode, 0);
+  }
+  ASSERT_EQ(bevaro("template build " + source + " -o " + stem + "1.bvf").ExitCode, 0);
   ASSERT_EQ(bevaro("template dump " + stem + "1.bvf -o " + stem + "1.json").ExitCode, 0);
   ASSERT_EQ(bevaro("template build " + stem + "1.json -o " + stem + "2.bvf").ExitCode, 0);
   ASSERT_EQ(bevaro("template dump " + stem + "2.bvf -o " + stem + "2.json").ExitCode, 0);
@@ -104,10 +154,6 @@ TEST_P(SampleSource, DumpsAsValidWordsAndRoundTripsExactly) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << problems;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, SampleSource,
-                         testing::Values("../../resources/samples/orders.json", "engine/prepare/acceptance.json",
-                                         "engine/ordini.json", "cli/every_object.json",
-                                         "../../resources/samples/host/prova.json",
-                                         "../../resources/samples/host/prova_documento.json"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(templateFixtures()), testName);
 
 }  // namespace

@@ -27,18 +27,21 @@ def packed(value, path):
             yield from packed(item, f"{path}[{i}]")
 
 
-def main():
-    schema = json.load(open(sys.argv[1], encoding="utf-8"))
+def problems(schema_path, source_path):
+    """What is wrong with one source: schema violations and packed numbers."""
+    schema = json.load(open(schema_path, encoding="utf-8"))
     jsonschema.Draft202012Validator.check_schema(schema)
     validator = jsonschema.Draft202012Validator(schema)
-    problems = []
-    for name in sys.argv[2:]:
-        source = json.load(open(name, encoding="utf-8"))
-        problems += [f"{name}: {e.json_path}: {e.message}" for e in validator.iter_errors(source)]
-        problems += [f"{name}: {p}" for p in packed(source, "$")]
-    for p in problems:
+    source = json.load(open(source_path, encoding="utf-8"))
+    found = [f"{e.json_path}: {e.message}" for e in validator.iter_errors(source)]
+    return found + list(packed(source, "$"))
+
+
+def main():
+    found = [f"{name}: {p}" for name in sys.argv[2:] for p in problems(sys.argv[1], name)]
+    for p in found:
         print(p)
-    return 1 if problems else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// Issue 5: the JSON source of a template holds every stored field.
+// The JSON source of a template holds every stored field.
 #include <gtest/gtest.h>
 
 #include "engine/band_view.h"
@@ -49,7 +49,7 @@ TEST(TemplateJson, UnnamedObjectsTakeTheFirstNameFreeAmongThosePlacedBefore) {
   EXPECT_EQ(name(1, 1), "Memo4");  // names count across pages
 }
 
-// Issue 20: options, codes and display formats as words build the same template as the packed numbers.
+// Options, codes and display formats as words build the same template as the packed numbers.
 TEST(TemplateJson, WordsAndPackedNumbersBuildTheSameTemplate) {
   TbvReport words;
   templateFromJson(words, R"({"pages": [{"paperSize": "A4 210 x 297 mm", "orientation": "landscape", "objects": [
@@ -122,6 +122,18 @@ TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
       {R"({"dataSources": [{"name": "1x"}]})",
        "Sorgente JSON del modello non valida in modello.dataSources[0].name: \"1x\" non è un nome di componente "
        "valido"},
+      // A plain data source stores no dataset and no filter.
+      {R"({"dataSources": [{"name": "A", "filter": "[x] > 1"}]})",
+       "Sorgente JSON del modello non valida in modello.dataSources[0].filter: chiave sconosciuta"},
+      {R"({"dataSources": [{"name": "A", "kind": "rete"}]})",
+       "Sorgente JSON del modello non valida in modello.dataSources[0].kind: valore sconosciuto \"rete\""},
+      {R"({"pages": [{"objects": [{"kind": "picture", "picture": {"kind": 9}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].picture.kind: tipo di immagine "
+       "sconosciuto"},
+      {R"({"pages": [{"objects": [{"kind": "picture", "picture": {"kind": "bitmap", "data": "Qk@"}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].picture.data: Dati base64 non validi"},
+      {R"({"pages": [{"objects": [{"kind": "picture", "picture": {"kind": "bitmap", "size": 1}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].picture.size: chiave sconosciuta"},
       {R"({"pages": [{"objects": [{"kind": "addin", "className": "TbvNiente"}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0]: oggetto avanzato sconosciuto TbvNiente"},
   };
