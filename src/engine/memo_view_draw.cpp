@@ -25,6 +25,7 @@ bool printing() { return engine().OutputMode == kPrintOutput; }
 
 /// True when a line is nothing but one bracketed expression.
 bool isOneBracket(const std::string& line) {
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
   const BracketSpan span = FindBracket(line, 0);
   return span.Balanced && span.Begin == 0 && span.End + 1 == line.size();
 }

@@ -352,6 +352,11 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
   if (chars.size() != static_cast<std::size_t>(indexes.size())) m_textKnown = false;
   for (std::size_t i = 0; m_textKnown && i < chars.size(); ++i) {
+    if (chars[i] < 0x80) {  // most report text, without the general encoder
+      m_textUtf8 += static_cast<char>(chars[i]);
+      m_clusters.push_back({1, 1});
+      continue;
+    }
     const std::size_t before = m_textUtf8.size();
     appendUtf8(m_textUtf8, chars[i]);
     m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
