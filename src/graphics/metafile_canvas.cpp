@@ -465,10 +465,16 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
     m_dx.clear();
     m_wide.clear();
   };
+  if (fm.DrawsAsciiItself(text)) {  // most report text: one run, one UTF-16 unit per byte
+    m_wide.assign(text.begin(), text.end());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_dx.push_back(i < advances.size() ? advances[i] : fm.CharWidth(static_cast<unsigned char>(text[i])));
+    flush();
+    return;
+  }
   std::size_t index = 0;
   for (std::size_t i = 0; i < text.size(); ++index) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const char32_t c = byte < 0x80 ? text[i++] : nextChar(text, i);
+    const char32_t c = nextChar(text, i);
     const std::string& family = fm.FallbackFamily(c);
     if (runFamily && &family != runFamily && family != *runFamily) {
       flush();
