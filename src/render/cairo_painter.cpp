@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -109,25 +110,39 @@ QImage hatchTile(Qt::BrushStyle style, const QColor& colour) {
 
 struct FontFaces {
   ~FontFaces() {
-    for (auto& [key, face] : Faces) cairo_font_face_destroy(face);
+    for (auto& [key, face] : Faces) cairo_font_face_destroy(face.Face);
   }
-  std::map<std::tuple<QString, int, bool>, cairo_font_face_t*> Faces;
+  std::map<std::tuple<QString, int, bool>, CairoPainter::TextFace> Faces;
 };
 
+// The ASCII characters a PDF reader gets back from their glyph alone: cairo
+// names a glyph given without its text by the lowest character the face maps
+// to it, so a character whose glyph no lower character shares needs no text.
+std::array<quint32, 128> glyphsFoundAgain(const QRawFont& raw) {
+  std::array<QChar, 128> chars;
+  for (std::size_t c = 0; c < chars.size(); ++c) chars[c] = QChar(static_cast<char16_t>(c));
+  std::array<quint32, 128> glyphs{};
+  int count = static_cast<int>(glyphs.size());
+  if (!raw.glyphIndexesForChars(chars.data(), static_cast<int>(chars.size()), glyphs.data(), &count)) return {};
+  std::array<quint32, 128> found{};
+  for (std::size_t c = 0; c < glyphs.size(); ++c)
+    if (std::find(glyphs.begin(), glyphs.begin() + c, glyphs[c]) == glyphs.begin() + c) found[c] = glyphs[c];
+  return found;
+}
+
 // The face of the file Qt's glyph font was made from, so glyph indexes agree.
-cairo_font_face_t* faceOf(const QRawFont& raw) {
+const CairoPainter::TextFace* faceOf(const QRawFont& raw) {
   thread_local FontFaces cache;
   const bool bold = raw.weight() >= int(QFont::DemiBold), italic = raw.style() != QFont::StyleNormal;
   const auto key = std::make_tuple(raw.familyName(), int(bold), italic);
-  if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return it->second;
+  if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return &it->second;
   const FontMatch match = matchFont(raw.familyName().toStdString(), bold, italic);
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(match.File.c_str()));
   FcPatternAddInteger(pattern, FC_INDEX, match.FaceIndex);
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
-  cache.Faces.emplace(key, face);
-  return face;
+  return &cache.Faces.emplace(key, CairoPainter::TextFace{face, glyphsFoundAgain(raw)}).first->second;
 }
 
 }  // namespace
@@ -139,7 +154,7 @@ CairoPainter::~CairoPainter() { flushText(); }
 
 void CairoPainter::flushText() {
   if (m_text.empty()) return;
-  if (m_textKnown && m_clusters.size() == m_text.size())
+  if (m_textNeeded && m_textKnown && m_clusters.size() == m_text.size())
     cairo_show_text_glyphs(m_cr, m_textUtf8.data(), static_cast<int>(m_textUtf8.size()), m_text.data(),
                            static_cast<int>(m_text.size()), m_clusters.data(), static_cast<int>(m_clusters.size()),
                            cairo_text_cluster_flags_t{});
@@ -149,6 +164,7 @@ void CairoPainter::flushText() {
   m_textUtf8.clear();
   m_clusters.clear();
   m_textKnown = true;
+  m_textNeeded = false;
 }
 
 void CairoPainter::save() {
@@ -328,7 +344,7 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_lastRawFace = faceOf(raw);
   }
   const QRgb colour = m_state.Pen.color().rgba();
-  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace &&
+  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace->Face &&
                        m_fontSize == raw.pixelSize() && m_textColour == colour && m_textMode == m_state.Mode;
   if (!sameRun) {
     flushText();
@@ -338,9 +354,9 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_textMode = m_state.Mode;
     m_textReady = true;
   }
-  if (m_face != m_lastRawFace) {
-    cairo_set_font_face(m_cr, m_lastRawFace);
-    m_face = m_lastRawFace;
+  if (m_face != m_lastRawFace->Face) {
+    cairo_set_font_face(m_cr, m_lastRawFace->Face);
+    m_face = m_lastRawFace->Face;
     m_fontSize = 0;  // a new face starts at cairo's default size
   }
   if (m_fontSize != raw.pixelSize()) {
@@ -355,8 +371,10 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     if (chars[i] < 0x80) {  // most report text, without the general encoder
       m_textUtf8 += static_cast<char>(chars[i]);
       m_clusters.push_back({1, 1});
+      if (m_lastRawFace->FoundAgain[chars[i]] != indexes[static_cast<qsizetype>(i)]) m_textNeeded = true;
       continue;
     }
+    m_textNeeded = true;
     const std::size_t before = m_textUtf8.size();
     appendUtf8(m_textUtf8, chars[i]);
     m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
