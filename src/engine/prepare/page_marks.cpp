@@ -88,8 +88,12 @@ std::optional<ShownValue> shownValueOf(const Variant& value, std::int32_t format
 }
 
 std::string pageMarkComment(const PageMark& mark) {
-  std::string s(kSignature);
-  if (const auto* m = std::get_if<MemoMark>(&mark)) {
+  constexpr std::size_t kFixedFields = 64;  // signature, kind, numbers and separators
+  std::string s;
+  const auto* m = std::get_if<MemoMark>(&mark);
+  s.reserve(kFixedFields + (m && m->Value ? m->Value->Pattern.size() + m->Value->Text.size() : 0));
+  s += kSignature;
+  if (m) {
     s += kMemo;
     s += kSeparator;
     appendInteger(s, m->Left);
