@@ -15,9 +15,10 @@ using test::memo;
 TEST(NamesInAPreparation, ABareNameReadsItsOwnBandsDataAndEveryNameFollowsTheDetailsReopenings) {
   EngineContextGuard context;
   auto shop = test::loadShop("resolved-names");
-  // "id" is a field of both data sources: each band reads its own.
+  // "id" is a field of both data sources: each band reads its own. Bianchi has
+  // no orders: the detail reopens empty, then with rows again.
   test::Prepared p(test::shopTemplate(
-      {band("btMasterData", 100, 20, R"("auxText": "Clienti")"), memo(40, 101, 300, 18, "C [id] [ nome ]"),
+      {band("btMasterData", 100, 20, R"("auxText": "Clienti", "flags": 4)"), memo(40, 101, 300, 18, "C [id] [ nome ]"),
        band("btDetailData", 130, 20, R"("auxText": "Ordini")"),
        memo(60, 131, 300, 18, "O [id] [Dati.Ordini.importo] [Dati.Clienti.nome] [cliente]")}));
   ASSERT_FALSE(p.Result.Failed()) << p.Result.ErrorText;
