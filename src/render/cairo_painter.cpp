@@ -116,14 +116,21 @@ struct FontFaces {
 };
 
 // The ASCII characters a PDF reader gets back from their glyph alone: cairo
-// names a glyph given without its text by the lowest character the face maps
-// to it, so a character whose glyph no lower character shares needs no text.
-std::array<quint32, 128> glyphsFoundAgain(const QRawFont& raw) {
-  std::array<QChar, 128> chars;
-  for (std::size_t c = 0; c < chars.size(); ++c) chars[c] = QChar(static_cast<char16_t>(c));
+// names a glyph given without its text by the lowest character the face's own
+// character map leads to it, so a character whose glyph no lower character
+// shares needs no text. The map is asked through cairo, as cairo reads it.
+std::array<quint32, 128> glyphsFoundAgain(cairo_font_face_t* face) {
   std::array<quint32, 128> glyphs{};
-  int count = static_cast<int>(glyphs.size());
-  if (!raw.glyphIndexesForChars(chars.data(), static_cast<int>(chars.size()), glyphs.data(), &count)) return {};
+  cairo_matrix_t unit;
+  cairo_matrix_init_identity(&unit);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &unit, options);
+  if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
+    for (std::size_t c = 0; c < glyphs.size(); ++c) glyphs[c] = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+    cairo_ft_scaled_font_unlock_face(scaled);
+  }
+  cairo_scaled_font_destroy(scaled);
+  cairo_font_options_destroy(options);
   std::array<quint32, 128> found{};
   for (std::size_t c = 0; c < glyphs.size(); ++c)
     if (std::find(glyphs.begin(), glyphs.begin() + c, glyphs[c]) == glyphs.begin() + c) found[c] = glyphs[c];
@@ -142,7 +149,7 @@ const CairoPainter::TextFace* faceOf(const QRawFont& raw) {
   FcPatternAddInteger(pattern, FC_INDEX, match.FaceIndex);
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
-  return &cache.Faces.emplace(key, CairoPainter::TextFace{face, glyphsFoundAgain(raw)}).first->second;
+  return &cache.Faces.emplace(key, CairoPainter::TextFace{face, glyphsFoundAgain(face)}).first->second;
 }
 
 }  // namespace
