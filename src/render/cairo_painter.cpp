@@ -115,25 +115,30 @@ struct FontFaces {
   std::map<std::tuple<QString, int, bool>, CairoPainter::TextFace> Faces;
 };
 
-// The ASCII characters a PDF reader gets back from their glyph alone: cairo
-// names a glyph given without its text by the lowest character the face's own
-// character map leads to it, so a character whose glyph no lower character
-// shares needs no text. The map is asked through cairo, as cairo reads it.
+// The ASCII characters a PDF reader gets back from their glyph alone. Cairo
+// names a glyph given without its text by a character the face's character
+// map leads to it; when that character is the only one leading there, it is
+// the character drawn, and no text need go with it. The map is read through
+// cairo, as cairo reads it.
 std::array<quint32, 128> glyphsFoundAgain(cairo_font_face_t* face) {
-  std::array<quint32, 128> glyphs{};
+  std::array<quint32, 128> found{};
   cairo_matrix_t unit;
   cairo_matrix_init_identity(&unit);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &unit, options);
   if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
-    for (std::size_t c = 0; c < glyphs.size(); ++c) glyphs[c] = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+    std::vector<int> characters(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 0)));
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
+      if (glyph < characters.size()) ++characters[glyph];
+    for (std::size_t c = 0; c < found.size(); ++c) {
+      const FT_UInt g = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+      if (g != 0 && g < characters.size() && characters[g] == 1) found[c] = g;
+    }
     cairo_ft_scaled_font_unlock_face(scaled);
   }
   cairo_scaled_font_destroy(scaled);
   cairo_font_options_destroy(options);
-  std::array<quint32, 128> found{};
-  for (std::size_t c = 0; c < glyphs.size(); ++c)
-    if (std::find(glyphs.begin(), glyphs.begin() + c, glyphs[c]) == glyphs.begin() + c) found[c] = glyphs[c];
   return found;
 }
 

@@ -26,7 +26,8 @@ namespace bevaro {
 class CairoPainter {
  public:
   /// A face cairo draws glyphs in, and for each ASCII character the glyph a
-  /// PDF reader turns back into that character without being told (0: none).
+  /// PDF reader turns back into that character without being told: the
+  /// character's glyph when no other character has it (0: none).
   struct TextFace {
     cairo_font_face_t* Face = nullptr;
     std::array<quint32, 128> FoundAgain{};
