@@ -166,15 +166,23 @@ CairoPainter::~CairoPainter() { flushText(); }
 
 void CairoPainter::flushText() {
   if (m_text.empty()) return;
-  if (m_textNeeded && m_textKnown && m_clusters.size() == m_text.size())
+  if (m_textNeeded && m_textKnown && m_chars.size() == m_text.size()) {
+    // One cluster per glyph, each glyph's character as UTF-8.
+    m_textUtf8.clear();
+    m_clusters.clear();
+    for (const char32_t c : m_chars) {
+      const std::size_t before = m_textUtf8.size();
+      appendUtf8(m_textUtf8, c);
+      m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
+    }
     cairo_show_text_glyphs(m_cr, m_textUtf8.data(), static_cast<int>(m_textUtf8.size()), m_text.data(),
                            static_cast<int>(m_text.size()), m_clusters.data(), static_cast<int>(m_clusters.size()),
                            cairo_text_cluster_flags_t{});
-  else
+  } else {
     cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
+  }
   m_text.clear();
-  m_textUtf8.clear();
-  m_clusters.clear();
+  m_chars.clear();
   m_textKnown = true;
   m_textNeeded = false;
 }
@@ -380,16 +388,10 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
   if (chars.size() != static_cast<std::size_t>(indexes.size())) m_textKnown = false;
   for (std::size_t i = 0; m_textKnown && i < chars.size(); ++i) {
-    if (chars[i] < 0x80) {  // most report text, without the general encoder
-      m_textUtf8 += static_cast<char>(chars[i]);
-      m_clusters.push_back({1, 1});
-      if (m_lastRawFace->FoundAgain[chars[i]] != indexes[static_cast<qsizetype>(i)]) m_textNeeded = true;
-      continue;
-    }
-    m_textNeeded = true;
-    const std::size_t before = m_textUtf8.size();
-    appendUtf8(m_textUtf8, chars[i]);
-    m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
+    const char32_t c = chars[i];
+    m_chars += c;
+    if (c >= m_lastRawFace->FoundAgain.size() || m_lastRawFace->FoundAgain[c] != indexes[static_cast<qsizetype>(i)])
+      m_textNeeded = true;
   }
   if (!run.underline() && !run.strikeOut()) return;
   // Lines from the first glyph to the end of the last one, as Qt draws them.

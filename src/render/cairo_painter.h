@@ -100,7 +100,8 @@ class CairoPainter {
   const TextFace* m_lastRawFace = nullptr;
   bool m_smoothPictures = false;      // pictures ask the viewer to smooth them when scaled
   std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
-  std::string m_textUtf8;             // their characters, when every run gave them
+  std::u32string m_chars;             // their characters, when every run gave them
+  std::string m_textUtf8;             // the characters as cairo takes them, made when needed
   std::vector<cairo_text_cluster_t> m_clusters;  // one per glyph
   bool m_textKnown = true;
   bool m_textNeeded = false;          // a glyph held back would not give its character back alone
