@@ -10,7 +10,6 @@
 #include "cli/template_input.h"
 #include "cli/terminal_progress.h"
 #include "engine/prepare/export_filters.h"
-#include "engine/prepare/page_queue.h"
 #include "engine/report.h"
 #include "platform/text.h"
 #include "render/page_output.h"
@@ -31,10 +30,9 @@ int run(const std::vector<std::string>& args) {
   const auto title = a.Value(kTitleOption.Name);
   const PageOutputOptions options{page.value_or(0), 1.0, {title ? fromUtf8(*title) : documentTitle(report, a.Input())}};
   if (shard) return prepareEachRecord(report, outputPath, *shard, options, showProgressOnTerminal(report));
-  // Pages go to the output as they are finished, written on a second thread
-  // while layout goes on; a failed preparation drops the output before
-  // anything reaches the target.
-  std::unique_ptr<PageSink> output = std::make_unique<PageQueueSink>(openPageOutput(outputPath, options));
+  // Pages go to the output as they are finished; a failed preparation drops
+  // the output before anything reaches the target.
+  std::unique_ptr<PageSink> output = openPageOutput(outputPath, options);
   report.EMFPages.SetSink(output.get());
   if (!prepareOrReportError(report)) return ExitFailure;
   report.EMFPages.FinishOutput();

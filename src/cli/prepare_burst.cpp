@@ -6,7 +6,6 @@
 #include "cli/command.h"
 #include "cli/terminal_progress.h"
 #include "engine/context.h"
-#include "engine/prepare/page_queue.h"
 #include "engine/report.h"
 
 namespace bevaro::cli {
@@ -24,7 +23,7 @@ int prepareEachRecord(TbvReport& report, const std::string& pattern, Shard shard
     if (terminal) showDocumentProgress(report, ++done, static_cast<int>(documents.size()));
     const auto folder = std::filesystem::path(d.FileName).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
-    std::unique_ptr<PageSink> output = std::make_unique<PageQueueSink>(openPageOutput(d.FileName, batchOptions));
+    std::unique_ptr<PageSink> output = openPageOutput(d.FileName, batchOptions);
     report.EMFPages.SetSink(output.get());
     const PrepareResult result = burst.Prepare(d);
     if (terminal) clearProgressLine();

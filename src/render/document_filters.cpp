@@ -12,7 +12,6 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "platform/text.h"
-#include "render/gui_application.h"
 
 namespace bevaro {
 
@@ -71,7 +70,6 @@ std::string htmlEscaped(const std::string& utf8) {
 }
 
 HtmlFilter::HtmlFilter(Stream& out, const ExportOptions& options) : TbvExportFilter(out) {
-  ensureGuiApplication();  // made on the caller's thread: the pages may be drawn on another
   Out.WriteBytes("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                  htmlEscaped(toUtf8(options.Title)) +
                  "</title>\n<style>\n"

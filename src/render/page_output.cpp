@@ -13,7 +13,6 @@
 #include "platform/errors.h"
 #include "platform/stream.h"
 #include "render/document_filters.h"
-#include "render/gui_application.h"
 #include "render/page_export.h"
 
 namespace bevaro {
@@ -45,8 +44,6 @@ class PictureFilesSink : public PageSink {
         })),
         m_files(set ? *set : *m_own) {
     checkOutputTarget(path, numbered ? 0 : 1);  // refused before any page is made
-    // Made on the caller's thread: the pages may be drawn on another.
-    if (format != PictureFormat::Emf) ensureGuiApplication();
   }
 
   void PageFinished(int index, const TbvEMFPage& page) override {

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/prepare/page_queue.h"
 #include "engine/prepare/page_texts.h"
 #include "engine/report.h"
 #include "platform/error_message.h"
@@ -119,44 +118,6 @@ TEST_F(PageOutputTest, AnAbandonedOrFailedOutputChangesNoFile) {
             "Formato di uscita non supportato: " + path("pagina.doc") +
                 " (usare .bvp, .pdf, .png, .svg, .emf o .txt).");
   EXPECT_THROW(openPageOutput(path("manca/pagina.pdf")), StreamError);
-}
-
-// Written on a second thread, the pages reach the output in the same order
-// and make the same files; a page the output cannot write still fails the
-// job, and an output that failed is never finished.
-TEST_F(PageOutputTest, PagesWrittenOnASecondThreadMakeTheSameFiles) {
-  const auto withoutDate = [](std::string pdf) {
-    const auto at = pdf.find("/CreationDate");
-    return at == std::string::npos ? pdf : pdf.erase(at, pdf.find(')', at) - at);
-  };
-  for (const char* ext : {"pdf", "bvp", "txt"}) {
-    const std::string one = path(std::string("uno.") + ext), two = path(std::string("due.") + ext);
-    prepareInto(*openPageOutput(one));
-    PageQueueSink queued(openPageOutput(two), 1);
-    prepareInto(queued);
-    EXPECT_EQ(withoutDate(readFile(two)), withoutDate(readFile(one))) << ext;
-  }
-}
-
-/// An output whose disk fills up at one page.
-class FailingSink : public PageSink {
- public:
-  void PageFinished(int index, const TbvEMFPage&) override {
-    if (index == 1) throw Error("disco pieno");
-    Written.push_back(index);
-  }
-  void Finish() override { Finished = true; }
-  std::vector<int> Written;
-  bool Finished = false;
-};
-
-TEST_F(PageOutputTest, APageTheSecondThreadCannotWriteFailsTheJob) {
-  auto failing = std::make_unique<FailingSink>();
-  const FailingSink& output = *failing;
-  PageQueueSink queued(std::move(failing));
-  EXPECT_EQ(messageOf<Error>([&] { prepareInto(queued); }), "disco pieno");
-  EXPECT_EQ(output.Written, std::vector<int>{0});
-  EXPECT_FALSE(output.Finished);
 }
 
 }  // namespace
