@@ -130,12 +130,8 @@ void TbvReport::ResolveIdentifier(const std::string& Name, const StringList* Par
   TbvReport& report = engine().CurReport ? *engine().CurReport : *this;
   ReportRun* run = currentRun();
   ResolvedNames::Name uncached;
-  if (!run) {
-    uncached.Trimmed = trim(Name);
-    uncached.Upper = upperAscii(uncached.Trimmed);
-    if (!Params) uncached.Mapping = report.Values.FindValue(uncached.Upper);
-  }
-  const ResolvedNames::Name& known = run ? run->Names.Of(Name, report) : uncached;
+  const ResolvedNames::Name& known =
+      run ? run->Names.Of(Name, report) : (uncached = ResolvedNames::Describe(Name, report));
   const std::string& name = known.Trimmed;
   const std::string& upper = known.Upper;
   if (Params) {

@@ -7,14 +7,21 @@
 
 namespace bevaro {
 
+ResolvedNames::Name ResolvedNames::Describe(const std::string& written, const TbvReport& report) {
+  Name name;
+  name.Trimmed = trim(written);
+  name.Upper = upperAscii(name.Trimmed);
+  name.MappingReport = &report;
+  name.Mapping = report.Values.FindValue(name.Upper);
+  return name;
+}
+
 const ResolvedNames::Name& ResolvedNames::Of(const std::string& written, const TbvReport& report) {
   auto [at, added] = m_names.try_emplace(written);
   Name& name = at->second;
   if (added) {
-    name.Trimmed = trim(written);
-    name.Upper = upperAscii(name.Trimmed);
-  }
-  if (added || name.MappingReport != &report) {
+    name = Describe(written, report);
+  } else if (name.MappingReport != &report) {
     name.MappingReport = &report;
     name.Mapping = report.Values.FindValue(name.Upper);
   }

@@ -23,7 +23,9 @@ class ResolvedNames {
     TbvValue* Mapping = nullptr;  // the value mapping of MappingReport that Upper names, or null
   };
 
-  /// The forms of a name as written, with its value mapping in report.
+  /// The forms of a name as written, with its value mapping in report, found afresh.
+  static Name Describe(const std::string& written, const TbvReport& report);
+  /// Describe, from what an earlier call found for the same text.
   const Name& Of(const std::string& written, const TbvReport& report);
 
   /// ResolveField(name), taken from an earlier call while what it found still
