@@ -26,6 +26,8 @@ class Field {
   /// record, or no longer has this column.
   const Variant& Value() const;
   bool IsNull() const;
+  /// True while the open dataset has this column.
+  bool HasColumn() const { return m_column >= 0; }
   /// The value as text: a blob's bytes, a memo's text, a number as the locale writes it.
   std::string AsString() const;
 

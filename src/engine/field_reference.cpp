@@ -47,15 +47,6 @@ int dataBandFor(int bandType) {
   return 5;
 }
 
-DataSet* currentBandDataSet() {
-  if (!engine().CurPage || !engine().CurView) return nullptr;
-  const int type = dataBandFor(engine().CurView->ParentBandType);
-  if (type < 0) return nullptr;
-  TbvBand* band = engine().CurPage->Bands[type];
-  auto* source = band ? dynamic_cast<TbvDBDataSet*>(band->DataSet) : nullptr;
-  return source ? source->GetDataSet() : nullptr;
-}
-
 FieldReference resolveQualified(const std::string& name) {
   FieldReference ref;
   const std::size_t dot = name.find('.');
@@ -79,15 +70,26 @@ FieldReference resolveQualified(const std::string& name) {
 
 }  // namespace
 
+DataSet* CurrentBandDataSet() {
+  if (!engine().CurPage || !engine().CurView) return nullptr;
+  const int type = dataBandFor(engine().CurView->ParentBandType);
+  if (type < 0) return nullptr;
+  TbvBand* band = engine().CurPage->Bands[type];
+  auto* source = band ? dynamic_cast<TbvDBDataSet*>(band->DataSet) : nullptr;
+  return source ? source->GetDataSet() : nullptr;
+}
+
+bool IsBareFieldName(const std::string& name) { return name.find('.') == std::string::npos || name.starts_with('"'); }
+
 std::string StripQuotes(const std::string& text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
 }
 
 FieldReference ResolveField(const std::string& name) {
-  if (name.find('.') != std::string::npos && !name.starts_with('"')) return resolveQualified(name);
+  if (!IsBareFieldName(name)) return resolveQualified(name);
   FieldReference ref;
-  ref.DataSet = currentBandDataSet();
+  ref.DataSet = CurrentBandDataSet();
   if (ref.DataSet) ref.Field = ref.DataSet->FindField(StripQuotes(name));
   return ref;
 }

@@ -21,6 +21,13 @@ struct FieldReference {
 /// Text without its first and last character when it begins and ends with a double quote.
 std::string StripQuotes(const std::string& text);
 
+/// True for a name without a dataset ("Amount", "\"Net.Amount\""): a field of
+/// the data band the current object belongs to.
+bool IsBareFieldName(const std::string& name);
+
+/// The dataset a bare field name reads now: the data of the current object's band.
+bevaro::DataSet* CurrentBandDataSet();
+
 /// Resolves a field reference used in text. Throws Error (invalid typecast)
 /// when the name leads to a component that is not a dataset.
 FieldReference ResolveField(const std::string& name);

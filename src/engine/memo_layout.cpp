@@ -14,6 +14,7 @@
 #include "engine/memo_view.h"
 #include "engine/report.h"
 #include "graphics/canvas.h"
+#include "graphics/font_metrics.h"
 #include "platform/text.h"
 
 namespace bevaro {
@@ -91,10 +92,12 @@ class LineCollector {
       return;
     }
     UnicodeBreaks breaks(s);
+    const FontMetrics& fm = FontMetrics::of(m_canvas.Font);
     std::size_t start = 0, last = 0;  // last: the last break character seen
+    int width = 0;                    // of the piece from start to next, summed as it grows
     for (std::size_t i = 0, next = 0; i < s.size(); i = next) {
-      nextChar(s, next);
-      if (m_canvas.TextWidth(s.substr(start, next - start)) >= m_maxWidth) {
+      width += fm.CharWidth(nextChar(s, next));
+      if (width >= m_maxWidth) {
         if (last == start) {
           // No break character since start: the line ends where the rules
           // allow, or before character i, unless that character stands alone
@@ -107,6 +110,7 @@ class LineCollector {
           AddLine(s.substr(start, last - start + 1));  // a break character stays on the line it closes
           start = last = last + 1;
         }
+        width = fm.TextWidth(s.substr(start, next - start));
       }
       if (i >= start && isBreakChar(s[i])) last = i;
     }

@@ -25,8 +25,7 @@ bool printing() { return engine().OutputMode == kPrintOutput; }
 
 /// True when a line is nothing but one bracketed expression.
 bool isOneBracket(const std::string& line) {
-  const BracketSpan span = FindBracket(line, 0);
-  return span.Balanced && span.Begin == 0 && span.End + 1 == line.size();
+  return !line.empty() && ClosingBracket(line, 0) + 1 == line.size();
 }
 
 /// True when the highlight condition's value equals 1.

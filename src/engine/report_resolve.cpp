@@ -13,8 +13,10 @@
 #include "engine/context.h"
 #include "engine/field_reference.h"
 #include "engine/pages.h"
+#include "engine/prepare/report_run.h"
 #include "engine/prepare/statistics.h"
 #include "engine/report.h"
+#include "engine/resolved_names.h"
 #include "expr/expr.h"
 #include "expr/functions.h"
 #include "platform/text.h"
@@ -43,10 +45,16 @@ Variant fieldValue(const Field& field) {
   }
 }
 
+/// ResolveField, through what the running preparation has found already.
+FieldReference fieldNamed(const std::string& name) {
+  ReportRun* run = currentRun();
+  return run ? run->Names.Field(name) : ResolveField(name);
+}
+
 /// The field rule: a field's value, or the name itself when it names a dataset
 /// (alone or with its owner) rather than one of its fields.
 Variant resolveFieldName(const std::string& name, const std::string& upperName) {
-  FieldReference ref = ResolveField(name);
+  FieldReference ref = fieldNamed(name);
   if (ref.Field) return fieldValue(*ref.Field);
   if (ref.DataSet) {
     std::string dataSetName = upperAscii(ref.DataSet->Name());
@@ -84,9 +92,9 @@ Variant specialVariable(std::string_view keyword) {
 }
 
 /// The variable rules, in order; each runs only while the value is still Empty.
-Variant resolveVariable(TbvReport& report, const std::string& name, std::string upper) {
+/// mapping is the value mapping of report that upper names, if any.
+Variant resolveVariable(TbvReport& report, TbvValue* mapping, const std::string& name, std::string upper) {
   Variant value;
-  TbvValue* mapping = report.Values.FindValue(upper);
   if (mapping) {
     if (report.OnGetValue) report.OnGetValue(name, value);
     if (value.isEmpty()) {
@@ -119,13 +127,18 @@ Variant resolveVariable(TbvReport& report, const std::string& name, std::string 
 void TbvReport::ResolveIdentifier(const std::string& Name, const StringList* Params, Variant& Value) {
   Value = Variant();
   if (engine().ErrorFlag) return;
-  const std::string name = trim(Name);
-  const std::string upper = upperAscii(name);
+  TbvReport& report = engine().CurReport ? *engine().CurReport : *this;
+  ReportRun* run = currentRun();
+  ResolvedNames::Name uncached;
+  const ResolvedNames::Name& known =
+      run ? run->Names.Of(Name, report) : (uncached = ResolvedNames::Describe(Name, report));
+  const std::string& name = known.Trimmed;
+  const std::string& upper = known.Upper;
   if (Params) {
     ReportFunctionContext context;
     Value = CallBuiltInFunction(upper, *Params, context);
   } else {
-    Value = resolveVariable(engine().CurReport ? *engine().CurReport : *this, name, upper);
+    Value = resolveVariable(report, known.Mapping, name, upper);
   }
   if (Value.isEmpty()) {
     // Only the first three arguments reach the host's functions.

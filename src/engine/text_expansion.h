@@ -23,6 +23,10 @@ struct BracketSpan {
 /// (Begin == End). A bracket that never closes runs to the end of the line.
 BracketSpan FindBracket(std::string_view line, std::size_t i);
 
+/// The position of the "]" that closes the bracket starting at position i;
+/// npos when i is not on a "[" or the bracket never closes.
+std::size_t ClosingBracket(std::string_view line, std::size_t i);
+
 /// Evaluates the text between a pair of outermost brackets into its display text.
 using BracketEvaluator = std::function<std::string(const std::string& text)>;
 

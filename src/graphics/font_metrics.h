@@ -35,6 +35,12 @@ class FontMetrics {
     static const std::string own;
     return c < m_advances.size() && m_advances[c] >= 0 ? own : Lookup(c).Family;
   }
+  /// True when text is ASCII and this font's own face draws every character of it.
+  bool DrawsAsciiItself(std::string_view text) const {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80 || m_advances[static_cast<unsigned char>(c)] < 0) return false;
+    return true;
+  }
   const TextMetrics& Metrics() const { return m_metrics; }
   /// The em height in pixels, the size a player gives its font engine.
   int EmHeight() const { return m_emHeight; }

@@ -453,21 +453,30 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   const auto flush = [&] {
     if (m_wide.empty() && !(options & etoOpaque)) return;
     const double offset = static_cast<double>(runStart);
-    Font.Name = runFamily && !runFamily->empty() ? *runFamily : chosen.Name;
+    const bool fallback = runFamily && !runFamily->empty();
+    Font.Name = fallback ? *runFamily : chosen.Name;
+    const FontMetrics& drawing = fallback ? FontMetrics::of(Font) : fm;
     // A fallback face has its own ascent: its cell moves so that the run
     // stands on the chosen face's baseline and mixed scripts share one line.
-    const double down = fm.Metrics().Ascent - FontMetrics::of(Font).Metrics().Ascent;
+    const double down = fm.Metrics().Ascent - drawing.Metrics().Ascent;
     TextRecord(clampInt(std::round(x + offset * std::cos(angle) + down * std::sin(angle))),
-               clampInt(std::round(y - offset * std::sin(angle) + down * std::cos(angle))), options, rect);
+               clampInt(std::round(y - offset * std::sin(angle) + down * std::cos(angle))), options, rect, drawing);
     options &= ~etoOpaque;  // the background is filled once, by the first run
     m_dx.clear();
     m_wide.clear();
   };
+  if (fm.DrawsAsciiItself(text)) {  // most report text: one run, one UTF-16 unit per byte
+    m_wide.assign(text.begin(), text.end());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_dx.push_back(i < advances.size() ? advances[i] : fm.CharWidth(static_cast<unsigned char>(text[i])));
+    flush();
+    return;
+  }
   std::size_t index = 0;
   for (std::size_t i = 0; i < text.size(); ++index) {
     const char32_t c = nextChar(text, i);
     const std::string& family = fm.FallbackFamily(c);
-    if (runFamily && family != *runFamily) {
+    if (runFamily && &family != runFamily && family != *runFamily) {
       flush();
       runStart = position;
     }
@@ -488,10 +497,9 @@ void MetafileCanvas::ExtTextOut(int x, int y, unsigned options, const Rect* rect
   Font.Name = chosen.Name;
 }
 
-void MetafileCanvas::TextRecord(int x, int y, unsigned options, const Rect* rect) {
+void MetafileCanvas::TextRecord(int x, int y, unsigned options, const Rect* rect, const FontMetrics& fm) {
   m_rec->UseFont(Font);
   m_rec->UseTextColors(Font, Brush);
-  const FontMetrics& fm = FontMetrics::of(Font);
   long long total = 0;
   for (std::int32_t a : m_dx) total += a;
 

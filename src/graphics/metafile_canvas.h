@@ -16,6 +16,7 @@ namespace bevaro {
 
 class Metafile;
 class EmfRecorder;
+class FontMetrics;
 
 class MetafileCanvas : public Canvas {
  public:
@@ -51,7 +52,7 @@ class MetafileCanvas : public Canvas {
   void Box(std::uint32_t type, int x1, int y1, int x2, int y2);
   /// One text record of the run held in m_wide and m_dx, in Font, from the
   /// top-left corner (x, y) of its first cell.
-  void TextRecord(int x, int y, unsigned options, const Rect* rect);
+  void TextRecord(int x, int y, unsigned options, const Rect* rect, const FontMetrics& fm);
   void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
 
   Metafile* m_target;

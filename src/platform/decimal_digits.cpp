@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -45,7 +45,10 @@ DecimalDigits decimalDigits(double value, int precision, int decimals) {
   DecimalDigits d;
   if (value == 0) return d;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kMaxSignificantDigits - 1, std::fabs(value));
+  // As "%.*e" writes it, at a fraction of printf's cost (every number a report shows passes here).
+  *std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific,
+                 kMaxSignificantDigits - 1)
+       .ptr = '\0';
   // buffer: "d.dddddddddddddde+XX"
   d.Digits.assign(1, buffer[0]);
   d.Digits.append(buffer + 2, kMaxSignificantDigits - 1);

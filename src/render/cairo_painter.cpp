@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -109,25 +110,51 @@ QImage hatchTile(Qt::BrushStyle style, const QColor& colour) {
 
 struct FontFaces {
   ~FontFaces() {
-    for (auto& [key, face] : Faces) cairo_font_face_destroy(face);
+    for (auto& [key, face] : Faces) cairo_font_face_destroy(face.Face);
   }
-  std::map<std::tuple<QString, int, bool>, cairo_font_face_t*> Faces;
+  std::map<std::tuple<QString, int, bool>, CairoPainter::TextFace> Faces;
 };
 
+// The ASCII characters a PDF reader gets back from their glyph alone. Cairo
+// names a glyph given without its text by a character the face's character
+// map leads to it; when that character is the only one leading there, it is
+// the character drawn, and no text need go with it. The map is read through
+// cairo, as cairo reads it.
+std::array<quint32, 128> glyphsFoundAgain(cairo_font_face_t* face) {
+  std::array<quint32, 128> found{};
+  cairo_matrix_t unit;
+  cairo_matrix_init_identity(&unit);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &unit, options);
+  if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
+    std::vector<int> characters(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 0)));
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
+      if (glyph < characters.size()) ++characters[glyph];
+    for (std::size_t c = 0; c < found.size(); ++c) {
+      const FT_UInt g = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
+      if (g != 0 && g < characters.size() && characters[g] == 1) found[c] = g;
+    }
+    cairo_ft_scaled_font_unlock_face(scaled);
+  }
+  cairo_scaled_font_destroy(scaled);
+  cairo_font_options_destroy(options);
+  return found;
+}
+
 // The face of the file Qt's glyph font was made from, so glyph indexes agree.
-cairo_font_face_t* faceOf(const QRawFont& raw) {
+const CairoPainter::TextFace* faceOf(const QRawFont& raw) {
   thread_local FontFaces cache;
   const bool bold = raw.weight() >= int(QFont::DemiBold), italic = raw.style() != QFont::StyleNormal;
   const auto key = std::make_tuple(raw.familyName(), int(bold), italic);
-  if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return it->second;
+  if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return &it->second;
   const FontMatch match = matchFont(raw.familyName().toStdString(), bold, italic);
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(match.File.c_str()));
   FcPatternAddInteger(pattern, FC_INDEX, match.FaceIndex);
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
-  cache.Faces.emplace(key, face);
-  return face;
+  return &cache.Faces.emplace(key, CairoPainter::TextFace{face, glyphsFoundAgain(face)}).first->second;
 }
 
 }  // namespace
@@ -139,16 +166,25 @@ CairoPainter::~CairoPainter() { flushText(); }
 
 void CairoPainter::flushText() {
   if (m_text.empty()) return;
-  if (m_textKnown && m_clusters.size() == m_text.size())
+  if (m_textNeeded && m_textKnown && m_chars.size() == m_text.size()) {
+    // One cluster per glyph, each glyph's character as UTF-8.
+    m_textUtf8.clear();
+    m_clusters.clear();
+    for (const char32_t c : m_chars) {
+      const std::size_t before = m_textUtf8.size();
+      appendUtf8(m_textUtf8, c);
+      m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
+    }
     cairo_show_text_glyphs(m_cr, m_textUtf8.data(), static_cast<int>(m_textUtf8.size()), m_text.data(),
                            static_cast<int>(m_text.size()), m_clusters.data(), static_cast<int>(m_clusters.size()),
                            cairo_text_cluster_flags_t{});
-  else
+  } else {
     cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
+  }
   m_text.clear();
-  m_textUtf8.clear();
-  m_clusters.clear();
+  m_chars.clear();
   m_textKnown = true;
+  m_textNeeded = false;
 }
 
 void CairoPainter::save() {
@@ -328,7 +364,7 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_lastRawFace = faceOf(raw);
   }
   const QRgb colour = m_state.Pen.color().rgba();
-  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace &&
+  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace->Face &&
                        m_fontSize == raw.pixelSize() && m_textColour == colour && m_textMode == m_state.Mode;
   if (!sameRun) {
     flushText();
@@ -338,9 +374,9 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_textMode = m_state.Mode;
     m_textReady = true;
   }
-  if (m_face != m_lastRawFace) {
-    cairo_set_font_face(m_cr, m_lastRawFace);
-    m_face = m_lastRawFace;
+  if (m_face != m_lastRawFace->Face) {
+    cairo_set_font_face(m_cr, m_lastRawFace->Face);
+    m_face = m_lastRawFace->Face;
     m_fontSize = 0;  // a new face starts at cairo's default size
   }
   if (m_fontSize != raw.pixelSize()) {
@@ -352,9 +388,10 @@ void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, s
     m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
   if (chars.size() != static_cast<std::size_t>(indexes.size())) m_textKnown = false;
   for (std::size_t i = 0; m_textKnown && i < chars.size(); ++i) {
-    const std::size_t before = m_textUtf8.size();
-    appendUtf8(m_textUtf8, chars[i]);
-    m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
+    const char32_t c = chars[i];
+    m_chars += c;
+    if (c >= m_lastRawFace->FoundAgain.size() || m_lastRawFace->FoundAgain[c] != indexes[static_cast<qsizetype>(i)])
+      m_textNeeded = true;
   }
   if (!run.underline() && !run.strikeOut()) return;
   // Lines from the first glyph to the end of the last one, as Qt draws them.

@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QRawFont>
 #include <QTransform>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ namespace bevaro {
 
 class CairoPainter {
  public:
+  /// A face cairo draws glyphs in, and for each ASCII character the glyph a
+  /// PDF reader turns back into that character without being told: the
+  /// character's glyph when no other character has it (0: none).
+  struct TextFace {
+    cairo_font_face_t* Face = nullptr;
+    std::array<quint32, 128> FoundAgain{};
+  };
+
   /// Draws on cr, whose user space is pixelScale cairo units per painter pixel.
   /// The context stays the caller's.
   CairoPainter(cairo_t* cr, double pixelScale);
@@ -88,12 +97,14 @@ class CairoPainter {
   cairo_font_face_t* m_face = nullptr;
   double m_fontSize = 0;
   QRawFont m_lastRaw;
-  cairo_font_face_t* m_lastRawFace = nullptr;
+  const TextFace* m_lastRawFace = nullptr;
   bool m_smoothPictures = false;      // pictures ask the viewer to smooth them when scaled
   std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
-  std::string m_textUtf8;             // their characters, when every run gave them
+  std::u32string m_chars;             // their characters, when every run gave them
+  std::string m_textUtf8;             // the characters as cairo takes them, made when needed
   std::vector<cairo_text_cluster_t> m_clusters;  // one per glyph
   bool m_textKnown = true;
+  bool m_textNeeded = false;          // a glyph held back would not give its character back alone
   bool m_textReady = false;           // cairo's matrix, operator and source are those of the texts
   QRgb m_textColour = 0;
   QPainter::CompositionMode m_textMode = QPainter::CompositionMode_SourceOver;

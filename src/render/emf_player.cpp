@@ -809,15 +809,14 @@ void Player<Painter>::DrawText(const EmfRecord& r, bool highlighted) {
   if (m_silent) return;
 
   m_p.save();
-  const QTransform t = LogicalToDevice();
   const bool hasRect = !(text->Options & emf::EtoNoRect);
   const QRectF rect = rectOf(text->Rectangle).normalized();
   if (hasRect && (text->Options & emf::EtoClipped)) {
-    m_p.setTransform(t);
+    m_p.setTransform(LogicalToDevice());
     m_p.setClipRect(rect, Qt::IntersectClip);
   }
   if (hasRect && (text->Options & emf::EtoOpaque)) {
-    m_p.setTransform(t);
+    m_p.setTransform(LogicalToDevice());
     m_p.fillRect(rect, bkColor);
   }
   m_p.setTransform(frame.Local);
@@ -834,6 +833,8 @@ typename Player<Painter>::TextRun Player<Painter>::TextAdvances(const EmfText& t
   run.Glyphs = GlyphsOf(tf, text.Text);
   // A surrogate pair is one character: its advances add up.
   const bool useDx = text.Dx.size() == text.Text.size();
+  run.Chars.reserve(text.Text.size());
+  run.Advances.reserve(text.Text.size());
   for (std::size_t i = 0; i < text.Text.size(); ++i) {
     const char16_t u = text.Text[i];
     double advance = useDx ? text.Dx[i] : -1;

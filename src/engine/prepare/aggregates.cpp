@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "engine/band_view.h"
 #include "engine/context.h"
@@ -18,22 +17,6 @@ namespace {
 
 constexpr double kInitialMinimum = 1e200;
 constexpr std::uint8_t kAllLevels = 255;
-
-// What a stored key calls: its function (the first three characters) and its
-// argument, found from the name length coded after the name. trailer is the
-// number of coding characters: 2 in a running key, 1 in a table key.
-struct StoredCall {
-  std::string_view Function;
-  std::string_view Argument;
-};
-
-std::optional<StoredCall> storedCall(std::string_view key, std::size_t trailer) {
-  constexpr std::size_t kFramed = 5;  // the function's three letters and the parentheses
-  if (key.size() < kFramed + trailer) return std::nullopt;
-  const std::size_t nameLength = static_cast<unsigned char>(key[key.size() - trailer]);
-  if (key.size() < kFramed + trailer + nameLength) return std::nullopt;
-  return StoredCall{key.substr(0, 3), key.substr(4, key.size() - kFramed - trailer - nameLength)};
-}
 
 // An argument is evaluated as part of the object that wrote it, so its field
 // names resolve in that object's band whatever was drawn last. An empty text
@@ -52,17 +35,15 @@ Variant argumentValue(std::string_view argument, TbvView* caller) {
 }
 
 void accumulateRunning(TbvBand& band) {
-  std::optional<std::string_view> previous;
+  const std::string* previous = nullptr;
   Variant value;
   for (int i = 0; i < band.RunningAggregates.Count(); ++i) {
-    const auto call = storedCall(band.RunningAggregates[i], 2);
-    if (!call) continue;
     RunningAggregate& aggregate = band.RunningAggregates.Objects(i);
+    const AggregateKey& key = aggregate.Key;
     // Several objects summing one field evaluate it once.
-    if (call->Argument != previous) value = argumentValue(call->Argument, aggregate.Caller);
-    previous = call->Argument;
-    const auto level = static_cast<unsigned char>(band.RunningAggregates[i].back());
-    aggregate.Value = CombineAggregate(call->Function, aggregate.Value, value, band.LevelRecordCount[level]);
+    if (!previous || key.Argument != *previous) value = argumentValue(key.Argument, aggregate.Caller);
+    previous = &key.Argument;
+    aggregate.Value = CombineAggregate(key.Function, aggregate.Value, value, band.LevelRecordCount[aggregate.Level]);
   }
 }
 
@@ -77,15 +58,14 @@ bool masterRecordPrinting() {
 // runs over the ResetCount runs so far, this one included.
 void accumulateTable(TbvBand& band) {
   for (int i = 0; i < band.TableAggregates.Count(); ++i) {
-    const auto call = storedCall(band.TableAggregates[i], 1);
-    if (!call) continue;
     TableAggregate& aggregate = band.TableAggregates.Objects(i);
+    const AggregateKey& key = aggregate.Key;
     auto& rows = aggregate.Rows;
     if (rows.size() < static_cast<std::size_t>(band.RecordCount))
-      rows.resize(band.RecordCount, InitialAggregateValue(call->Function));
+      rows.resize(band.RecordCount, InitialAggregateValue(key.Function));
     Variant& row = rows[band.RecordCount - 1];
-    const Variant value = argumentValue(call->Argument, aggregate.Caller);
-    row = CombineAggregate(call->Function, row, value, std::max(band.ResetCount - 1, 0));
+    const Variant value = argumentValue(key.Argument, aggregate.Caller);
+    row = CombineAggregate(key.Function, row, value, std::max(band.ResetCount - 1, 0));
   }
 }
 
@@ -139,9 +119,8 @@ std::uint8_t AggregateLevel(const TbvBand& band) {
 void ResetAggregates(TbvBand& band, std::uint8_t level) {
   if (engine().FirstPass) return;
   for (int i = 0; i < band.RunningAggregates.Count(); ++i) {
-    const std::string& key = band.RunningAggregates[i];
-    if (key.empty() || static_cast<unsigned char>(key.back()) > level) continue;
-    band.RunningAggregates.Objects(i).Value = InitialAggregateValue(std::string_view(key).substr(0, 3));
+    RunningAggregate& aggregate = band.RunningAggregates.Objects(i);
+    if (aggregate.Level <= level) aggregate.Value = InitialAggregateValue(aggregate.Key.Function);
   }
   band.RecordCount = 0;
   std::fill_n(band.LevelRecordCount.begin(), level + 1, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prepare/aggregates.h"
 #include "platform/string_list.h"
 #include "platform/variant.h"
 
@@ -19,18 +20,22 @@ class TbvPage;
 class TbvReport;
 class TbvView;
 
-/// A running aggregate: the value accumulated so far, and the object whose
-/// call registered it (its argument is evaluated as that object's text).
+/// A running aggregate: the value accumulated so far, the object whose call
+/// registered it (its argument is evaluated as that object's text), the call,
+/// and the group level of the band that registered it.
 struct RunningAggregate {
   Variant Value;
   TbvView* Caller = nullptr;
+  AggregateKey Key;
+  std::uint8_t Level = 0;
 };
 
-/// A table aggregate: the value of each table row (row 1 first), and the
-/// object whose call registered it.
+/// A table aggregate: the value of each table row (row 1 first), the object
+/// whose call registered it, and the call.
 struct TableAggregate {
   std::vector<Variant> Rows;
   TbvView* Caller = nullptr;
+  AggregateKey Key;
 };
 
 /// The data source a band names: one placed on the report's form wins over

@@ -1,7 +1,6 @@
 #include "engine/prepare/page_marks.h"
 
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 #include "expr/format_value.h"
@@ -35,10 +34,17 @@ std::optional<T> number(std::string_view s) {
   return v;
 }
 
-std::string realText(double v) {
+// As "%.17g" writes it, without the cost of printf on every memo of every page.
+void appendReal(std::string& out, double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr;
+  out.append(buf, end);
+}
+
+template <typename T>
+void appendInteger(std::string& out, T v) {
+  char buf[16];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 std::optional<PageMark> readMemoMark(std::string_view data) {
@@ -82,39 +88,52 @@ std::optional<ShownValue> shownValueOf(const Variant& value, std::int32_t format
 }
 
 std::string pageMarkComment(const PageMark& mark) {
-  std::string s(kSignature);
-  const auto add = [&](std::string_view field) {
-    s += kSeparator;
-    s += field;
-  };
-  if (const auto* m = std::get_if<MemoMark>(&mark)) {
+  constexpr std::size_t kFixedFields = 64;  // signature, kind, numbers and separators
+  std::string s;
+  const auto* m = std::get_if<MemoMark>(&mark);
+  s.reserve(kFixedFields + (m && m->Value ? m->Value->Pattern.size() + m->Value->Text.size() : 0));
+  s += kSignature;
+  if (m) {
     s += kMemo;
-    add(std::to_string(m->Left));
+    s += kSeparator;
+    appendInteger(s, m->Left);
     if (m->Value) {
-      add(std::string(1, m->Value->Type));
-      add(realText(m->Value->Value));
-      add(std::to_string(m->Value->FormatCode));
-      add(m->Value->Pattern);
-      add(m->Value->Text);
+      s += kSeparator;
+      s += static_cast<char>(m->Value->Type);
+      s += kSeparator;
+      appendReal(s, m->Value->Value);
+      s += kSeparator;
+      appendInteger(s, m->Value->FormatCode);
+      s += kSeparator;
+      s += m->Value->Pattern;
+      s += kSeparator;
+      s += m->Value->Text;
     }
   } else {
     const auto& g = std::get<GroupHeaderMark>(mark);
     s += g.Begins ? kGroupBegins : kGroupEnds;
-    add(std::to_string(g.Level));
-    add(std::to_string(g.Top));
+    s += kSeparator;
+    appendInteger(s, g.Level);
+    s += kSeparator;
+    appendInteger(s, g.Top);
   }
   return s;
 }
 
-std::optional<PageMark> readPageMark(const EmfRecord& record) {
+namespace {
+
+// The body of one of our marks (after the signature), or nothing for any other record.
+std::optional<std::string_view> markBody(const EmfRecord& record) {
   constexpr std::size_t kDataStart = 12;  // type, size, data size
   if (record.Type != emf::GdiComment || record.Size() < kDataStart) return std::nullopt;
   const std::uint32_t size = record.U32(8);
   if (size > record.Size() - kDataStart) return std::nullopt;
   const std::string_view data = record.Data.substr(kDataStart, size);
   if (data.size() <= kSignature.size() || !data.starts_with(kSignature)) return std::nullopt;
-  const std::string_view body = data.substr(kSignature.size());
-  if (body[0] == kMemo) return readMemoMark(body);
+  return data.substr(kSignature.size());
+}
+
+std::optional<GroupHeaderMark> readGroupMark(std::string_view body) {
   const auto f = fields(body);
   if (f.size() != 3 || (f[0] != std::string_view(&kGroupBegins, 1) && f[0] != std::string_view(&kGroupEnds, 1)))
     return std::nullopt;
@@ -122,6 +141,22 @@ std::optional<PageMark> readPageMark(const EmfRecord& record) {
   const auto top = number<int>(f[2]);
   if (!level || !top) return std::nullopt;
   return GroupHeaderMark{*level, *top, f[0][0] == kGroupBegins};
+}
+
+}  // namespace
+
+std::optional<PageMark> readPageMark(const EmfRecord& record) {
+  const auto body = markBody(record);
+  if (!body) return std::nullopt;
+  if ((*body)[0] == kMemo) return readMemoMark(*body);
+  if (auto group = readGroupMark(*body)) return *group;
+  return std::nullopt;
+}
+
+std::optional<GroupHeaderMark> readGroupHeaderMark(const EmfRecord& record) {
+  const auto body = markBody(record);
+  if (!body || (*body)[0] == kMemo) return std::nullopt;
+  return readGroupMark(*body);
 }
 
 }  // namespace bevaro

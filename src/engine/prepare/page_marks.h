@@ -57,5 +57,8 @@ std::string pageMarkComment(const PageMark& mark);
 /// The mark a record holds: nullopt for any other record, and for a damaged
 /// or foreign comment.
 std::optional<PageMark> readPageMark(const EmfRecord& record);
+/// The group header mark a record holds, passing over every other record
+/// without reading it (as an outline wants it, page after page).
+std::optional<GroupHeaderMark> readGroupHeaderMark(const EmfRecord& record);
 
 }  // namespace bevaro

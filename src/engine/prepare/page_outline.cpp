@@ -18,11 +18,9 @@ std::vector<OutlineEntry> pageOutline(const Metafile& page) {
     open.reset();
   };
   for (const EmfRecord& r : readEmfRecords(page.Bytes())) {
-    if (auto mark = readPageMark(r)) {
-      if (const auto* g = std::get_if<GroupHeaderMark>(&*mark)) {
-        close();
-        if (g->Begins) open = OutlineEntry{g->Level, g->Top, {}};
-      }
+    if (auto g = readGroupHeaderMark(r)) {
+      close();
+      if (g->Begins) open = OutlineEntry{g->Level, g->Top, {}};
     } else if (open) {
       if (auto t = emfText(r)) {
         const std::string text = trim(fromUtf16(t->Text));

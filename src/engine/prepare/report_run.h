@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resolved_names.h"
+
 namespace bevaro {
 
 class PageSink;
@@ -67,6 +69,9 @@ class ReportRun {
   bool TableDrawing = false;
   /// The page flow is printing its own bands (see page_flow.h).
   int PageFlowDepth = 0;
+
+  /// What the names of the report's expressions stand for, found as they are first met.
+  ResolvedNames Names;
 
   /// Notes something the run recovered from, for the caller to tell the user.
   void Warn(const std::string& text);

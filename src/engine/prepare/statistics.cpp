@@ -63,12 +63,13 @@ bool tableFooterTotal(const TbvView& view) {
 void registerAggregate(TbvBand& collector, TbvView& view, const TbvBand& band, const AggregateKey& key) {
   const bool totalRow = band.BandType == btTableFooter && inTableTotalRow(view);
   if (band.BandType != btTableData && !totalRow) {
-    collector.RunningAggregates.Add(key.RunningText(AggregateLevel(band)),
-                                    std::make_unique<RunningAggregate>(RunningAggregate{Variant(0), &view}));
+    const std::uint8_t level = AggregateLevel(band);
+    collector.RunningAggregates.Add(key.RunningText(level),
+                                    std::make_unique<RunningAggregate>(RunningAggregate{Variant(0), &view, key, level}));
     return;
   }
   if (auto* memo = dynamic_cast<TbvCustomMemoView*>(&view); memo && totalRow) memo->TableFooterAggregate = true;
-  collector.TableAggregates.Add(key.TableText(), std::make_unique<TableAggregate>(TableAggregate{{}, &view}));
+  collector.TableAggregates.Add(key.TableText(), std::make_unique<TableAggregate>(TableAggregate{{}, &view, key}));
 }
 
 const TableAggregate* tableAggregate(const AggregateKey& key) {
