@@ -64,6 +64,11 @@ class TbvPage {
   bool IsSubReportPage = false;
   bool BandsBuilt = false;
   int CurY = 0, CurBottomY = 0, CurColumn = 0, ColumnStartY = 0, CurX = 0;
+  /// Where the content of the open column begins, below its page-start bands
+  /// (-1 when the column holds content of an earlier template page): a band
+  /// that does not fit there gains nothing from a break and goes on over the
+  /// next pages from there.
+  int ContentTopY = -1;
   std::vector<DeferredBand> DeferredBands;
   bool IsSubReportRun = false;
   int ReplayPos = 0;

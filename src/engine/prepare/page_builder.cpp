@@ -209,6 +209,9 @@ class DataLoop {
     for (TbvBand* g = m_page.Bands[btGroupHeader]; g && g->View; g = g->Next) g->LineNo = g->LineThrough = 0;
     if (ds.Eof()) return;
     if (level == 1 && m_groupsActive) startGroups(m_page.Bands[btGroupHeader]);
+    // What this band puts on the pending list from here on is its own: the
+    // bands pending before it (its master) are its caller's to keep or drop.
+    const std::size_t ownPending = m_pending.size();
     forBandsBetween(m_page, kHeaderOfLevel[level], previous ? previous->Y : 0, &b,
                     [&](TbvBand* h) { m_pending.push_back(h); });
 
@@ -253,8 +256,8 @@ class DataLoop {
     if (m_pending.empty()) {
       if (!recording() && !m_pageFilled && b.CompleteList) CompleteList(m_page, b);
       showFooters(level, b);
-    } else {
-      m_pending.pop_back();
+    } else if (m_pending.size() > ownPending) {
+      m_pending.resize(ownPending);  // headers of records that all were dropped
     }
   }
 
@@ -498,11 +501,12 @@ void BuildPage(TbvPage& page) {
     page.CurBottomY = run.AppendToPrevPage && run.FooterPending ? run.SavedBottomY : BottomY(page);
     if (!run.AppendToPrevPage) {
       pages.AddPage(page);
-      page.CurY = page.ColumnStartY = TopY(page);
+      page.CurY = page.ColumnStartY = page.ContentTopY = TopY(page);
       OutputBand(page, page.Bands[btOverlay]);
       OutputBand(page, page.Bands[btNone]);
     } else {
       page.CurY = run.SavedCurY;
+      page.ContentTopY = -1;
       if (e.PageNo < pages.Count() && pages.Pages(e.PageNo).Canvas) e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
     }
     page.CurColumn = 0;
@@ -514,10 +518,13 @@ void BuildPage(TbvPage& page) {
         e.CurBand && e.CurBand->BandType != btMasterData && master && e.CurBand->Y < master->Y && master->DataSet)
       master->DataSet->First();
 
+    const int titleTop = page.CurY;
     OutputBand(page, page.Bands[btReportTitle]);
+    const bool titled = page.CurY != titleTop;
     if (hasObjects(page.Bands[btPageHeader]) && page.PrintHeaderOnFirstPage) OutputBand(page, page.Bands[btPageHeader]);
     page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
     OutputBand(page, page.Bands[btColumnHeader]);
+    if (!titled && page.ContentTopY == titleTop) page.ContentTopY = page.CurY;
   }
 
   DataLoop(page).Run(1);

@@ -62,6 +62,7 @@ void NewPage(TbvPage& page, const TbvBand* asking) {
   printInPlace(page, page.Bands[btPageHeader]);
   page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
   printInPlace(page, page.Bands[btColumnHeader]);
+  page.ContentTopY = page.CurY;
   run.PageAdded(page, asking);
 }
 
@@ -75,6 +76,7 @@ void NextColumnOrPage(TbvPage& page, const TbvBand* asking) {
   page.CurX += page.ColWidth + page.ColGap;
   page.CurY = page.ColumnStartY;
   printInPlace(page, page.Bands[btColumnHeader]);
+  page.ContentTopY = page.CurY;
 }
 
 void ShowPageFooters(TbvPage& page, bool close) {

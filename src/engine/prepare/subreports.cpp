@@ -53,7 +53,7 @@ void StartSubReports(TbvBand& band) {
     BuildPage(p);
     engine().CurPage = &host;
     p.CurY = s.View->Top + band.Y;
-    p.CurBottomY = host.CurBottomY;
+    p.CurBottomY = host.CurBottomY - ReserveBelow(band);  // the host's column footer keeps its room
     p.CurX = host.CurX + s.View->Left;
     p.CurColumn = host.CurColumn;
     p.ReplayPos = 0;
@@ -113,7 +113,7 @@ void RunSubReports(TbvBand& band) {
     if (!band.Done)
       for (const Inner& s : inner) {
         s.Page->CurY = newColumn ? s.View->Top + band.Y : host.CurY;
-        s.Page->CurBottomY = host.CurBottomY;
+        s.Page->CurBottomY = host.CurBottomY - ReserveBelow(band);
       }
     band.Done = 1;
     band.SubReportBottom = host.CurY;

@@ -8,10 +8,12 @@
 #include <cctype>
 
 #include "engine/band_view.h"
+#include "engine/drawn_records.h"
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
+#include "engine/prepare/page_geometry.h"
 #include "engine/prepare/prepare_support.h"
 #include "engine/prepare/report_run.h"
 
@@ -184,13 +186,33 @@ TEST_F(LayoutFaults, AStretchedBandTallerThanThePageGoesOnOverTheNextPagesByWhol
   EXPECT_EQ(pages.size(), 3u);
 }
 
-TEST_F(LayoutFaults, ABandOfFixedHeightTallerThanTheSheetIsCutAtTheBottomMarginAndSaysSo) {
-  auto data = test::loadShop("cutband", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+TEST_F(LayoutFaults, ABandOfFixedHeightTallerThanThePageGoesOnOverTheNextPage) {
+  auto data = test::loadShop("tallfixed", test::kShopScript, "SELECT * FROM clienti WHERE id <= 2");
   Prepared p(shopTemplate({band("btMasterData", 40, 1300, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "in alto"),
-                           memo(40, 1250, 200, 18, "in fondo")}));
+                           memo(40, 1250, 200, 18, "in fondo [nome]")}));
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  ASSERT_EQ(p.Result.Warnings.size(), 1u);
-  EXPECT_NE(p.Result.Warnings[0].find("Dati principali"), std::string::npos) << p.Result.Warnings[0];
+  EXPECT_TRUE(p.Result.Warnings.empty());
+  // Each record breaks once: the second starts on a page of its own.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"in alto", "in fondo Rossi", "in alto", "in fondo Bianchi"}));
+  for (const auto& page : p.Texts())
+    for (const test::PrintedText& t : page) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+}
+
+TEST_F(LayoutFaults, APictureTallerThanThePageIsCutAtTheBottomMarginAndSaysSo) {
+  auto data = test::loadShop("cutpicture", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  Prepared p(shopTemplate({band("btMasterData", 40, 1330, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "prima"),
+                           R"({ "kind": "picture", "left": 40, "top": 60, "width": 300, "height": 1250,
+                                "fillColor": 12632256 })",
+                           memo(40, 1320, 200, 18, "dopo")}));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  EXPECT_EQ(p.Result.Warnings, (std::vector<std::string>{"La banda \"Dati principali\" (pagina 1) non entra nel foglio "
+                                                         "ed è stata tagliata al margine inferiore"}));
+  // The picture takes the first page, cut at its bottom margin; what lies under it goes on.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"prima", "dopo"}));
+  const int margin = SheetBottomY(p.Report->Pages.Pages(0));
+  const auto clips = test::recordsOf(p.Report->EMFPages.Pages(0).Metafile, emf::IntersectClipRect);
+  EXPECT_TRUE(std::any_of(clips.begin(), clips.end(), [&](const EmfRecord& r) { return r.RectAt(8).Bottom == margin; }))
+      << margin;
 }
 
 }  // namespace
