@@ -69,6 +69,9 @@ class TbvPage {
   /// that does not fit there gains nothing from a break and goes on over the
   /// next pages from there.
   int ContentTopY = -1;
+  /// The open column has its footer already: the last column of a template
+  /// page gets it before the report footer, which may then go on to a new column.
+  bool ColumnFooterShown = false;
   std::vector<DeferredBand> DeferredBands;
   bool IsSubReportRun = false;
   int ReplayPos = 0;

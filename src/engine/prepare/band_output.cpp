@@ -535,7 +535,10 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
           splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll, atContentTop(page));
       pending = round.Pending;
       emptyRounds = round.Drew ? 0 : emptyRounds + 1;
-      if (pending) BreakIfFull(band, band.Y, 10000, false);
+      if (pending) {
+        page.CurY = band.Y + std::max(limit, 0);  // the part filled the column: its footer goes below it
+        BreakIfFull(band, band.Y, 10000, false);
+      }
       band.Y = page.CurY;
     }
     band.StretchedHeight = tallest;

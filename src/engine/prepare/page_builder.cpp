@@ -161,11 +161,13 @@ bool valuesDiffer(const Variant& a, const Variant& b) {
   }
 }
 
-/// Prints empty copies of a band while they fit above the footers. A copy
-/// that takes no room (no height, a hidden band) would never fill the page.
+/// Prints empty copies of a band while they fit above the footers and the
+/// column footer's room. A copy that takes no room (no height, a hidden band)
+/// would never fill the page.
 template <class Print>
 void fillWithEmptyCopies(TbvPage& page, const TbvBand& band, int footers, Print print) {
-  while (band.DY > 0 && page.CurBottomY - page.CurY - footers >= band.DY && !engine().ErrorFlag) {
+  const int bottom = page.CurBottomY - ReserveBelow(band) - footers;
+  while (band.DY > 0 && bottom - page.CurY >= band.DY && !engine().ErrorFlag) {
     const int before = page.CurY;
     print();
     if (page.CurY == before) break;
@@ -493,6 +495,7 @@ void BuildPage(TbvPage& page) {
   ReportRun& run = *currentRun();
   TbvEMFPages& pages = preparingReport().EMFPages;
   if (!page.IsSubReportRun) {
+    page.ColumnFooterShown = false;
     if (run.AppendToPrevPage && run.SavedCurY == run.SavedBottomY) {
       run.AppendToPrevPage = run.FooterPending = false;
       for (; e.PageNo < pages.Count(); ++e.PageNo)
@@ -531,7 +534,10 @@ void BuildPage(TbvPage& page) {
   if (page.IsSubReportRun) return;
 
   OutputBand(page, page.Bands[btColumnFooter]);
+  page.ColumnFooterShown = true;
   OutputBand(page, page.Bands[btReportFooter]);
+  if (!page.ColumnFooterShown) OutputBand(page, page.Bands[btColumnFooter]);  // the report footer went on
+  page.ColumnFooterShown = false;
   run.SavedCurY = page.CurY;
   run.SavedBottomY = page.CurBottomY;
   if (page.CurColumn > 0) run.SavedCurY = BottomY(page);  // a page with columns in use counts as full

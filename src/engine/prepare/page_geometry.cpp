@@ -29,7 +29,7 @@ int BottomY(const TbvPage& page) {
 
 int ReserveBelow(const TbvBand& band) {
   const TbvBand* footer = band.Page->Bands[btColumnFooter];
-  return footer && band.BandType != btColumnFooter ? footer->DY : 0;
+  return footer && band.BandType != btColumnFooter && !band.Page->ColumnFooterShown ? footer->DY : 0;
 }
 
 }  // namespace bevaro

@@ -17,7 +17,7 @@ int BottomY(const TbvPage& page);
 /// The sheet's bottom margin: nothing printed goes below it.
 int SheetBottomY(const TbvPage& page);
 /// The room a band leaves free below itself on a column: the column footer's,
-/// except for the column footer itself.
+/// except for the column footer itself and once the column has its footer.
 int ReserveBelow(const TbvBand& band);
 
 }  // namespace bevaro

@@ -153,6 +153,8 @@ void RunSubReports(TbvBand& band) {
     } else if (band.BandType == btPageFooter) {
       band.Done = 1;  // a footer's subreport is cut off once its columns are used up
     } else {
+      // The host's column footer goes below what the subreports printed on this page.
+      for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
       NewPage(host);
       first.CurColumn = 0;
       if (first.ColCount > 1) first.CurX = LeftX(first);
