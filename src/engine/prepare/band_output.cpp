@@ -86,13 +86,13 @@ bool needsSplit(TbvBand& band, int height) {
   return BreakIfFull(band, page.CurY, height, true);
 }
 
-/// Keeps an object that reaches past the bottom margin on the sheet, cut
-/// there, and tells the user once per band.
+/// Keeps an object that reaches past the bottom margin (or the given y above
+/// it) on the sheet, cut there, and tells the user once per band.
 class BottomMarginClip {
  public:
-  BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas) : m_canvas(canvas) {
+  BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas, int cutAt) : m_canvas(canvas) {
     const TbvPage& page = *band.Page;
-    const int bottom = SheetBottomY(page);
+    const int bottom = cutAt > 0 ? std::min(cutAt, SheetBottomY(page)) : SheetBottomY(page);
     if (isFixed(band) || view.Top + view.Height <= bottom) return;
     m_canvas.Save();
     m_canvas.IntersectClipRect({0, 0, page.PageMetrics.PageWidthPx, bottom});
@@ -197,7 +197,7 @@ struct SplitRound {
 /// One page's worth of a split band. On a fresh column an object that cannot
 /// be cut (a picture) and does not fit in the whole room, or a text whose one
 /// line does not, would fit on no later page either: it prints there, cut at
-/// the bottom margin.
+/// the bottom of the room, above the column and page footers.
 SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll,
                         bool freshColumn) {
   SplitRound round;
@@ -205,11 +205,13 @@ SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& ta
     DrawObject(band, v, mode);
     round.Drew = true;
   };
-  const auto drawWhole = [&](TbvView& v) {
-    draw(v, drawMode);
+  const auto drawWhole = [&](TbvView& v, int cutAt = 0) {
+    DrawObject(band, v, drawMode, cutAt);
+    round.Drew = true;
     tallest = std::max(tallest, v.Top + v.Height);
     v.Selected = false;
   };
+  const int roomBottom = band.Page->CurBottomY - ReserveBelow(band);
   for (TbvView* v : band.Objects) {
     if (!v->Selected) continue;
     auto* memo = asMemo(v);
@@ -222,7 +224,7 @@ SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& ta
       const int line = std::max(1, memo->GetLineHeight());
       if (fit.Height < line) {
         if (freshColumn && line >= limit) {
-          drawWhole(*v);
+          drawWhole(*v, roomBottom);
           continue;
         }
         pushDownBelow(band, *v, fit.Height, limit - y);
@@ -236,7 +238,7 @@ SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& ta
       }
       v->Height = dy + shrink;
     } else if (0 <= y && y < limit) {
-      if (freshColumn && dy >= limit) drawWhole(*v);
+      if (freshColumn && dy >= limit) drawWhole(*v, roomBottom);
       else v->Top = limit;  // moves to the next page whole
     } else if (y < 0 && 0 <= y + dy && memo) {
       const int line = std::max(1, memo->GetLineHeight());
@@ -474,7 +476,7 @@ bool DrawObjects(TbvBand& band, std::uint8_t drawMode) {
   return false;
 }
 
-void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
+void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode, int cutAt) {
   EngineContext& e = engine();
   if (e.ErrorFlag) return;
   e.CurPage = band.Page;
@@ -487,7 +489,7 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
   ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(*band.Page), none ? 0 : band.Y);
   try {
     if (auto* memo = asMemo(&view)) memo->DrawMode = drawMode;
-    const BottomMarginClip clip(band, view, *e.CurCanvas);
+    const BottomMarginClip clip(band, view, *e.CurCanvas, cutAt);
     beforeDraw(view);
     view.Draw(*e.CurCanvas);
     afterDraw(view);

@@ -203,13 +203,14 @@ TEST_F(LayoutFaults, APictureTallerThanThePageIsCutAtTheBottomMarginAndSaysSo) {
   Prepared p(shopTemplate({band("btMasterData", 40, 1330, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "prima"),
                            R"({ "kind": "picture", "left": 40, "top": 60, "width": 300, "height": 1250,
                                 "fillColor": 12632256 })",
-                           memo(40, 1320, 200, 18, "dopo")}));
+                           memo(40, 1320, 200, 18, "dopo"), band("btPageFooter", 1400, 30),
+                           memo(40, 1401, 200, 18, "piede")}));
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
   EXPECT_EQ(p.Result.Warnings, (std::vector<std::string>{"La banda \"Dati principali\" (pagina 1) non entra nel foglio "
                                                          "ed è stata tagliata al margine inferiore"}));
-  // The picture takes the first page, cut at its bottom margin; what lies under it goes on.
-  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"prima", "dopo"}));
-  const int margin = SheetBottomY(p.Report->Pages.Pages(0));
+  // The picture takes the first page, cut above its footer; what lies under it goes on.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"prima|piede", "dopo|piede"}));
+  const int margin = SheetBottomY(p.Report->Pages.Pages(0)) - 30;  // the page footer's top
   const auto clips = test::recordsOf(p.Report->EMFPages.Pages(0).Metafile, emf::IntersectClipRect);
   EXPECT_TRUE(std::any_of(clips.begin(), clips.end(), [&](const EmfRecord& r) { return r.RectAt(8).Bottom == margin; }))
       << margin;
