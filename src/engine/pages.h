@@ -76,6 +76,8 @@ class TbvPage {
   bool IsSubReportRun = false;
   int ReplayPos = 0;
   TbvBand* WaitingBand = nullptr;
+  /// An inner page's host band while it replays there.
+  TbvBand* HostBand = nullptr;
   /// An inner page whose band did not fit even on a fresh host page prints it
   /// anyway, overrunning, instead of breaking the host forever.
   bool ForceFit = false;

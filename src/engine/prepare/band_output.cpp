@@ -76,14 +76,25 @@ bool atContentTop(const TbvPage& page) { return page.CurY <= page.ContentTopY; }
 /// next column or page when the band does not fit here, unless a break would
 /// give it no more room. True when it does not fit even so: it then goes on
 /// over the next pages from where it stands, split as a splittable band is,
-/// rather than past the bottom of the sheet. The page flow's own bands and
-/// inner pages (their runner breaks the host) print as they stand.
+/// rather than past the bottom of the sheet. The page flow's own bands print
+/// as they stand; an inner page's band is split only once its runner has
+/// given it a fresh host column (until then the runner breaks the host).
 bool needsSplit(TbvBand& band, int height) {
   TbvPage& page = *band.Page;
-  if (!BreakIfFull(band, page.CurY, height, true)) return false;
-  if (InPageFlow() || page.IsSubReportPage) return false;
+  if (!BreakIfFull(band, page.CurY, height, true) || InPageFlow()) return false;
+  if (page.IsSubReportPage) {
+    if (!page.ForceFit || !page.HostBand || page.HostBand->Page->IsSubReportPage) return false;
+    page.ContentTopY = page.CurY;
+    return true;
+  }
   if (!atContentTop(page)) BreakIfFull(band, page.CurY, height, false);
   return BreakIfFull(band, page.CurY, height, true);
+}
+
+/// Where a split band goes on: the next column or page, or for an inner page the host's next page.
+void continueSplit(TbvBand& band) {
+  if (band.Page->IsSubReportPage) ContinueOnNextHostPage(*band.Page);
+  else BreakIfFull(band, band.Y, 10000, false);
 }
 
 /// Keeps an object that reaches past the bottom margin (or the given y above
@@ -369,13 +380,16 @@ bool DrawBand(TbvBand& band) {
         DataSetWork(*moved, opNext);
       };
       bool retryLater = false;
+      bool forced = false;
       const bool movable = !isFixed(band) && !band.Splittable;
       const int height = movable ? BandHeight(band) : 0;
       if (movable && page.CurY + height > page.CurBottomY) {
         // An inner page's runner breaks the host and tries the band again,
-        // unless the band had a fresh host page already: then it prints.
+        // unless the band had a fresh host page already: then it prints,
+        // going on over the host's next pages.
         if (page.IsSubReportPage) {
-          retryLater = result = !page.ForceFit;
+          forced = page.ForceFit;
+          retryLater = result = !forced;
         } else {
           result = !InPageFlow();
           needsSplit(band, height);  // what does not fit even so is split as it prints
@@ -392,6 +406,7 @@ bool DrawBand(TbvBand& band) {
         }
         if (!band.Done) result = true;
       }
+      if (forced) page.ForceFit = false;  // the bands after it break the host as usual
       moveForward();
     }
   }
@@ -526,7 +541,7 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
       limit = page.CurBottomY - ReserveBelow(band) - band.Y - 2;
       tallest = 0;
       if (limit <= 0 && !atContentTop(page)) {  // no room left here: the band starts in the next column
-        BreakIfFull(band, band.Y, 10000, false);
+        continueSplit(band);
         band.Y = page.CurY;
         continue;
       }
@@ -539,7 +554,7 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
       emptyRounds = round.Drew ? 0 : emptyRounds + 1;
       if (pending) {
         page.CurY = band.Y + std::max(limit, 0);  // the part filled the column: its footer goes below it
-        BreakIfFull(band, band.Y, 10000, false);
+        continueSplit(band);
       }
       band.Y = page.CurY;
     }

@@ -208,6 +208,16 @@ int pageBound(const LayoutModel& m) {
     columns += each * p.Times;
     if (m.Bands[p.Slot].ForceNewPage) pages += p.Times;
   }
+  // A data band that completes its list fills the rest of the page each time
+  // its loop ends: a detail band once per master, a master band at each group
+  // end, the inner band each time the subreport runs.
+  const auto fills = [&](int slot, std::size_t times) {
+    if (m.Bands[slot].Present && m.Bands[slot].CompleteList) pages += static_cast<double>(times);
+  };
+  fills(sMaster, runs(m.Masters, group2Key).size() + 1);
+  fills(sDetail, m.Masters.size());
+  fills(sSub, m.Details.size());
+  fills(sInner, std::max<std::size_t>(1, m.Masters.size()));
   return static_cast<int>(std::ceil(columns + pages));
 }
 

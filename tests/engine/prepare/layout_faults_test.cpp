@@ -95,7 +95,8 @@ TEST_F(LayoutFaults, ASubreportBandTallerThanTheHostPagePrintsOnceAndTheRunEnds)
   int tall = 0;
   for (const auto& page : p.Texts()) tall += countOf(page, "alto");
   EXPECT_EQ(tall, 3);  // once per order
-  EXPECT_LE(p.Texts().size(), 6u);
+  // Each order takes a fresh page of its own, and no page is left empty.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi", "alto", "alto|Verdi", "alto"}));
 }
 
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
