@@ -64,10 +64,10 @@ class TbvPage {
   bool IsSubReportPage = false;
   bool BandsBuilt = false;
   int CurY = 0, CurBottomY = 0, CurColumn = 0, ColumnStartY = 0, CurX = 0;
-  /// Where the content of the open column begins, below its page-start bands
-  /// (-1 when the column holds content of an earlier template page): a band
-  /// that does not fit there gains nothing from a break and goes on over the
-  /// next pages from there.
+  /// Where the content of a fresh page begins, below its page header and
+  /// column header: a band that does not fit there gains nothing from a break
+  /// and goes on over the next pages from there. An inner page's is the top of
+  /// the host column it was given.
   int ContentTopY = -1;
   /// The open column has its footer already: the last column of a template
   /// page gets it before the report footer, which may then go on to a new column.

@@ -68,8 +68,8 @@ TbvBand* recordBandOfFooter(TbvBand& footer) {
   return type == btNone ? nullptr : footer.Page->Bands[type];
 }
 
-/// True when the print position is where the open column's content begins:
-/// a break would give a band no more room than it has here.
+/// True when the print position is no lower than where a fresh page's
+/// content begins: a break would give a band no more room than it has here.
 bool atContentTop(const TbvPage& page) { return page.CurY <= page.ContentTopY; }
 
 /// Makes room for a band of that height at the print position: breaks to the

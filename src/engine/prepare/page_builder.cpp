@@ -504,12 +504,11 @@ void BuildPage(TbvPage& page) {
     page.CurBottomY = run.AppendToPrevPage && run.FooterPending ? run.SavedBottomY : BottomY(page);
     if (!run.AppendToPrevPage) {
       pages.AddPage(page);
-      page.CurY = page.ColumnStartY = page.ContentTopY = TopY(page);
+      page.CurY = page.ColumnStartY = TopY(page);
       OutputBand(page, page.Bands[btOverlay]);
       OutputBand(page, page.Bands[btNone]);
     } else {
       page.CurY = run.SavedCurY;
-      page.ContentTopY = -1;
       if (e.PageNo < pages.Count() && pages.Pages(e.PageNo).Canvas) e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
     }
     page.CurColumn = 0;
@@ -521,13 +520,17 @@ void BuildPage(TbvPage& page) {
         e.CurBand && e.CurBand->BandType != btMasterData && master && e.CurBand->Y < master->Y && master->DataSet)
       master->DataSet->First();
 
+    // Until a page is opened, where its content would begin is what the page-start bands promise.
+    page.ContentTopY = TopY(page);
+    for (int type : {btPageHeader, btColumnHeader})
+      if (hasObjects(page.Bands[type])) page.ContentTopY += page.Bands[type]->DY;
     const int titleTop = page.CurY;
     OutputBand(page, page.Bands[btReportTitle]);
     const bool titled = page.CurY != titleTop;
     if (hasObjects(page.Bands[btPageHeader]) && page.PrintHeaderOnFirstPage) OutputBand(page, page.Bands[btPageHeader]);
     page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
     OutputBand(page, page.Bands[btColumnHeader]);
-    if (!titled && page.ContentTopY == titleTop) page.ContentTopY = page.CurY;
+    if (!titled) page.ContentTopY = std::max(page.ContentTopY, page.CurY);
   }
 
   DataLoop(page).Run(1);

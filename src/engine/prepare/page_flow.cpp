@@ -82,7 +82,6 @@ void NextColumnOrPage(TbvPage& page, const TbvBand* asking) {
   page.CurX += page.ColWidth + page.ColGap;
   page.CurY = page.ColumnStartY;
   printInPlace(page, page.Bands[btColumnHeader]);
-  page.ContentTopY = page.CurY;
 }
 
 void ShowPageFooters(TbvPage& page, bool close) {
