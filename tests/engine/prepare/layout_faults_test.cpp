@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "engine/band_view.h"
 #include "engine/drawn_records.h"
@@ -133,6 +134,26 @@ TEST_F(LayoutFaults, PagesAddedWithNothingOnThemStopTheRunWithAnErrorNamingTheBa
   EXPECT_NE(engine().ErrorText.find("Pagina: 1"), std::string::npos) << engine().ErrorText;
   EXPECT_TRUE(run.Terminated);
   RestorePage(page);
+}
+
+TEST_F(LayoutFaults, AProgressHandlerThatThrowsBetweenPagesStopsTheRunWithItsError) {
+  auto data = test::loadShop("progressthrows");
+  Prepared p(shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti")"), memo(40, 101, 150, 18, "[nome]")}),
+             false);
+  // The second call comes once the page is built, outside any band.
+  int calls = 0;
+  p.Report->OnProgress = [&](int) {
+    if (++calls == 2) throw std::runtime_error("avanzamento rotto");
+  };
+  p.Result = p.Report->PrepareReport();
+  ASSERT_TRUE(p.Result.Failed());
+  EXPECT_NE(p.Result.ErrorText.find("Errore. avanzamento rotto"), std::string::npos) << p.Result.ErrorText;
+  // The run restored its page: it prepares again, whole.
+  p.Report->OnProgress = nullptr;
+  engine().ErrorFlag = false;
+  p.Result = p.Report->PrepareReport();
+  EXPECT_FALSE(p.Result.Failed()) << p.Result.ErrorText;
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|Bianchi|Verdi|Neri"}));
 }
 
 /// A title band whose subreport shows page 2: groups by city over the customers.
