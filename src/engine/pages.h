@@ -64,10 +64,20 @@ class TbvPage {
   bool IsSubReportPage = false;
   bool BandsBuilt = false;
   int CurY = 0, CurBottomY = 0, CurColumn = 0, ColumnStartY = 0, CurX = 0;
+  /// Where the content of a fresh page begins, below its page header and
+  /// column header: a band that does not fit there gains nothing from a break
+  /// and goes on over the next pages from there. An inner page's is the top of
+  /// the host column it was given.
+  int ContentTopY = -1;
+  /// The open column has its footer already: the last column of a template
+  /// page gets it before the report footer, which may then go on to a new column.
+  bool ColumnFooterShown = false;
   std::vector<DeferredBand> DeferredBands;
   bool IsSubReportRun = false;
   int ReplayPos = 0;
   TbvBand* WaitingBand = nullptr;
+  /// An inner page's host band while it replays there.
+  TbvBand* HostBand = nullptr;
   /// An inner page whose band did not fit even on a fresh host page prints it
   /// anyway, overrunning, instead of breaking the host forever.
   bool ForceFit = false;

@@ -33,17 +33,6 @@ bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 /// never move the print position.
 bool isFixed(const TbvBand& band) { return kBandTypes[band.BandType].Fixed; }
 
-int columnFooterHeight(const TbvPage& page) {
-  const TbvBand* footer = page.Bands[btColumnFooter];
-  return footer ? footer->DY : 0;
-}
-
-/// The room a band leaves below itself: the column footer's, which is kept
-/// free for it, except by the column footer itself.
-int reserveBelow(const TbvBand& band) {
-  return band.BandType == btColumnFooter ? 0 : columnFooterHeight(*band.Page);
-}
-
 void beforeDraw(TbvView& view) {
   if (auto& handler = preparingReport().OnDrawObject) handler(view);
 }
@@ -79,23 +68,42 @@ TbvBand* recordBandOfFooter(TbvBand& footer) {
   return type == btNone ? nullptr : footer.Page->Bands[type];
 }
 
-/// A stretched band that would not fit even on a fresh page goes on over the
-/// next pages from where it stands, as a splittable band does, rather than
-/// past the bottom of the sheet (a band of fixed height is cut there). The page flow's own bands, inner pages (their
-/// runner breaks the host) and bands holding subreports print as they stand.
-bool tallerThanPage(const TbvBand& band, int height) {
-  const TbvPage& page = *band.Page;
-  if (InPageFlow() || page.IsSubReportPage || height + reserveBelow(band) <= BottomY(page) - TopY(page)) return false;
-  return std::none_of(band.Objects.begin(), band.Objects.end(), [](const TbvView* v) { return v->Kind == okSubReport; });
+/// True when the print position is no lower than where a fresh page's
+/// content begins: a break would give a band no more room than it has here.
+bool atContentTop(const TbvPage& page) { return page.CurY <= page.ContentTopY; }
+
+/// Makes room for a band of that height at the print position: breaks to the
+/// next column or page when the band does not fit here, unless a break would
+/// give it no more room. True when it does not fit even so: it then goes on
+/// over the next pages from where it stands, split as a splittable band is,
+/// rather than past the bottom of the sheet. The page flow's own bands print
+/// as they stand; an inner page's band is split only once its runner has
+/// given it a fresh host column (until then the runner breaks the host).
+bool needsSplit(TbvBand& band, int height) {
+  TbvPage& page = *band.Page;
+  if (!BreakIfFull(band, page.CurY, height, true) || InPageFlow()) return false;
+  if (page.IsSubReportPage) {
+    if (!page.ForceFit || !page.HostBand || page.HostBand->Page->IsSubReportPage) return false;
+    page.ContentTopY = page.CurY;
+    return true;
+  }
+  if (!atContentTop(page)) BreakIfFull(band, page.CurY, height, false);
+  return BreakIfFull(band, page.CurY, height, true);
 }
 
-/// Keeps an object that reaches past the bottom margin on the sheet, cut
-/// there, and tells the user once per band.
+/// Where a split band goes on: the next column or page, or for an inner page the host's next page.
+void continueSplit(TbvBand& band) {
+  if (band.Page->IsSubReportPage) ContinueOnNextHostPage(*band.Page);
+  else BreakIfFull(band, band.Y, 10000, false);
+}
+
+/// Keeps an object that reaches past the bottom margin (or the given y above
+/// it) on the sheet, cut there, and tells the user once per band.
 class BottomMarginClip {
  public:
-  BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas) : m_canvas(canvas) {
+  BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas, int cutAt) : m_canvas(canvas) {
     const TbvPage& page = *band.Page;
-    const int bottom = SheetBottomY(page);
+    const int bottom = cutAt > 0 ? std::min(cutAt, SheetBottomY(page)) : SheetBottomY(page);
     if (isFixed(band) || view.Top + view.Height <= bottom) return;
     m_canvas.Save();
     m_canvas.IntersectClipRect({0, 0, page.PageMetrics.PageWidthPx, bottom});
@@ -197,25 +205,39 @@ struct SplitRound {
   bool Drew = false;     // something, whole or in part, went on this page
 };
 
-/// One page's worth of a split band.
-SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll) {
+/// One page's worth of a split band. On a fresh column an object that cannot
+/// be cut (a picture) and does not fit in the whole room, or a text whose one
+/// line does not, would fit on no later page either: it prints there, cut at
+/// the bottom of the room, above the column and page footers.
+SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& tallest, bool forceAll,
+                        bool freshColumn) {
   SplitRound round;
   const auto draw = [&](TbvView& v, std::uint8_t mode) {
     DrawObject(band, v, mode);
     round.Drew = true;
   };
+  const auto drawWhole = [&](TbvView& v, int cutAt = 0) {
+    DrawObject(band, v, drawMode, cutAt);
+    round.Drew = true;
+    tallest = std::max(tallest, v.Top + v.Height);
+    v.Selected = false;
+  };
+  const int roomBottom = band.Page->CurBottomY - ReserveBelow(band);
   for (TbvView* v : band.Objects) {
     if (!v->Selected) continue;
     auto* memo = asMemo(v);
     const int y = v->Top, dy = v->Height;
     if (forceAll || (0 <= y && y < limit && y + dy < limit)) {
-      draw(*v, drawMode);
-      tallest = std::max(tallest, y + dy);
-      v->Selected = false;
+      drawWhole(*v);
     } else if (0 <= y && y < limit && memo) {
       const LineFit fit = wholeLines(*memo, limit - y + 1);
       int shrink = fit.Shrink;
-      if (fit.Height < std::max(1, memo->GetLineHeight())) {
+      const int line = std::max(1, memo->GetLineHeight());
+      if (fit.Height < line) {
+        if (freshColumn && line >= limit) {
+          drawWhole(*v, roomBottom);
+          continue;
+        }
         pushDownBelow(band, *v, fit.Height, limit - y);
         v->Top = limit;
         shrink = 0;
@@ -227,7 +249,8 @@ SplitRound splitOnePage(TbvBand& band, std::uint8_t drawMode, int limit, int& ta
       }
       v->Height = dy + shrink;
     } else if (0 <= y && y < limit) {
-      v->Top = limit;  // moves to the next page whole
+      if (freshColumn && dy >= limit) drawWhole(*v, roomBottom);
+      else v->Top = limit;  // moves to the next page whole
     } else if (y < 0 && 0 <= y + dy && memo) {
       const int line = std::max(1, memo->GetLineHeight());
       if (y + dy < limit) {
@@ -357,16 +380,19 @@ bool DrawBand(TbvBand& band) {
         DataSetWork(*moved, opNext);
       };
       bool retryLater = false;
+      bool forced = false;
       const bool movable = !isFixed(band) && !band.Splittable;
       const int height = movable ? BandHeight(band) : 0;
-      if (movable && page.CurY + height > page.CurBottomY && !(band.Stretched && tallerThanPage(band, height))) {
+      if (movable && page.CurY + height > page.CurBottomY) {
         // An inner page's runner breaks the host and tries the band again,
-        // unless the band had a fresh host page already: then it prints.
+        // unless the band had a fresh host page already: then it prints,
+        // going on over the host's next pages.
         if (page.IsSubReportPage) {
-          retryLater = result = !page.ForceFit;
+          forced = page.ForceFit;
+          retryLater = result = !forced;
         } else {
           result = !InPageFlow();
-          BreakIfFull(band, 0, 10000, false);
+          needsSplit(band, height);  // what does not fit even so is split as it prints
         }
       }
       if (!retryLater) {
@@ -380,6 +406,7 @@ bool DrawBand(TbvBand& band) {
         }
         if (!band.Done) result = true;
       }
+      if (forced) page.ForceFit = false;  // the bands after it break the host as usual
       moveForward();
     }
   }
@@ -393,37 +420,19 @@ void DrawBandContent(TbvBand& band) {
   const int savedY = band.Y;
   const bool positioned = !isFixed(band);
   if (positioned) band.Y = page.CurY;
-  bool tookOver = false;
-  if (band.Stretched) {
-    int height = MeasureBand(band);
-    height = shiftUnderStretchedText(band, height);
-    band.StretchedHeight = height;
-    const bool split = band.Splittable || tallerThanPage(band, height);
-    if (!split) BreakIfFull(band, band.Y, height, false);
-    band.Y = page.CurY;
-    if (split) {
-      SplitDraw(band, dmDrawMeasured);
-      height = 0;
-    } else {
-      tookOver = DrawObjects(band, dmDrawMeasured);
-      tableCheck(band);
-    }
-    if (!tookOver) page.CurY += height;
-    restoreShiftedObjects(band);
+  const int height = band.Stretched ? shiftUnderStretchedText(band, MeasureBand(band)) : band.DY;
+  const bool split = band.Splittable || (positioned && needsSplit(band, height));
+  if (positioned) band.Y = page.CurY;
+  if (split) {
+    band.StretchedHeight = band.Stretched ? height : MeasureBand(band);
+    SplitDraw(band, dmDrawMeasured);
   } else {
-    if (positioned && !band.Splittable) {
-      BreakIfFull(band, band.Y, band.DY, false);
-      band.Y = page.CurY;
-    }
-    if (band.Splittable) {
-      band.StretchedHeight = MeasureBand(band);
-      SplitDraw(band, dmDrawMeasured);
-    } else {
-      tookOver = DrawObjects(band, dmDraw);
-      tableCheck(band);
-      if (positioned && !tookOver) page.CurY += band.DY;
-    }
+    if (band.Stretched) band.StretchedHeight = height;
+    const bool tookOver = DrawObjects(band, band.Stretched ? dmDrawMeasured : dmDraw);
+    tableCheck(band);
+    if (positioned && !tookOver) page.CurY += height;
   }
+  if (band.Stretched) restoreShiftedObjects(band);
   band.Y = savedY;
 }
 
@@ -458,7 +467,7 @@ int BandHeight(TbvBand& band) {
 
 bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly) {
   TbvPage& page = *band.Page;
-  if (y + height + reserveBelow(band) <= page.CurBottomY) return false;
+  if (y + height + ReserveBelow(band) <= page.CurBottomY) return false;
   // Only the subreport runner breaks for an inner page, on its host; the
   // page flow's own bands print where they stand.
   if (testOnly || page.IsSubReportPage || InPageFlow()) return true;
@@ -482,7 +491,7 @@ bool DrawObjects(TbvBand& band, std::uint8_t drawMode) {
   return false;
 }
 
-void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
+void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode, int cutAt) {
   EngineContext& e = engine();
   if (e.ErrorFlag) return;
   e.CurPage = band.Page;
@@ -495,7 +504,7 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
   ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(*band.Page), none ? 0 : band.Y);
   try {
     if (auto* memo = asMemo(&view)) memo->DrawMode = drawMode;
-    const BottomMarginClip clip(band, view, *e.CurCanvas);
+    const BottomMarginClip clip(band, view, *e.CurCanvas, cutAt);
     beforeDraw(view);
     view.Draw(*e.CurCanvas);
     afterDraw(view);
@@ -506,41 +515,69 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode) {
 
 void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
   TbvPage& page = *band.Page;
+  GroupHeaderOutline outline(band);
   struct Saved {
     int Top, Height;
   };
   std::vector<Saved> saved;
   for (TbvView* v : band.Objects) {
     saved.push_back({v->Top, v->Height});
-    v->Selected = true;
+    v->Selected = v->Kind != okSubReport;  // subreports run after the rest, below
   }
+  // Where the band's subreports start, relative to the band where it ends.
+  int subReportTop = 0;
+  const auto firstSubReport = std::find_if(band.Objects.begin(), band.Objects.end(),
+                                           [](const TbvView* v) { return v->Kind == okSubReport; });
   if (!BreakIfFull(band, band.Y, band.StretchedHeight, true)) {
-    DrawObjects(band, drawMode);
-    for (TbvView* v : band.Objects) v->Selected = false;
+    for (TbvView* v : band.Objects)
+      if (v->Selected) DrawObject(band, *v, drawMode);
+    if (firstSubReport != band.Objects.end()) subReportTop = (*firstSubReport)->Top;
   } else {
     int tallest = 0;
+    int limit = 0;
     bool pending = true;
     int emptyRounds = 0;
     while (pending && !engine().ErrorFlag && !runTerminated()) {
-      const int limit = page.CurBottomY - reserveBelow(band) - band.Y - 2;
+      limit = page.CurBottomY - ReserveBelow(band) - band.Y - 2;
       tallest = 0;
-      // A page with no room at all, or two pages in a row that took nothing,
-      // would repeat forever: what is left is then printed as it stands.
+      if (limit <= 0 && !atContentTop(page)) {  // no room left here: the band starts in the next column
+        continueSplit(band);
+        band.Y = page.CurY;
+        continue;
+      }
+      // A fresh column with no room at all, or two pages in a row that took
+      // nothing, would repeat forever: what is left is printed as it stands.
       const bool forceAll = limit <= 0 || emptyRounds >= 2;
-      const SplitRound round = splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll);
+      const SplitRound round =
+          splitOnePage(band, drawMode, std::max(limit, 0), tallest, forceAll, atContentTop(page));
       pending = round.Pending;
       emptyRounds = round.Drew ? 0 : emptyRounds + 1;
-      if (pending) BreakIfFull(band, band.Y, 10000, false);
+      if (pending) {
+        page.CurY = band.Y + std::max(limit, 0);  // the part filled the column: its footer goes below it
+        continueSplit(band);
+      }
       band.Y = page.CurY;
     }
     band.StretchedHeight = tallest;
-    for (TbvView* v : band.Objects) v->Selected = false;
+    // A subreport that lay on an earlier page starts below the band's last part.
+    if (firstSubReport != band.Objects.end()) {
+      const int top = (*firstSubReport)->Top + std::max(limit, 0);  // the last round moved every object up by it
+      subReportTop = top >= 0 ? top : tallest;
+    }
   }
   for (std::size_t i = 0; i < band.Objects.size(); ++i) {
     band.Objects[i]->Top = saved[i].Top;
     band.Objects[i]->Height = saved[i].Height;
+    band.Objects[i]->Selected = false;
   }
   page.CurY += band.StretchedHeight;
+  if (firstSubReport != band.Objects.end()) {
+    // The band's top is put where the first subreport is to start; the others keep their places beside it.
+    band.Y += subReportTop - (*firstSubReport)->Top;
+    band.FirstSubReport = static_cast<int>(firstSubReport - band.Objects.begin());
+    StartSubReports(band);
+    RunSubReports(band);
+  }
 }
 
 void PrintTable(TbvBand& band) {

@@ -26,8 +26,10 @@ int BandHeight(TbvBand& band);
 bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly);
 /// Draws the band's objects; true when a subreport took over the rest of the band.
 bool DrawObjects(TbvBand& band, std::uint8_t drawMode);
-/// Draws one object at the band's position and column; errors go to the preparation error report.
-void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode);
+/// Draws one object at the band's position and column; errors go to the
+/// preparation error report. Nothing of it shows below cutAt (a y on the
+/// page, 0 for the bottom margin), and a cut object is reported.
+void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode, int cutAt = 0);
 /// Prints a splittable band, continuing on the following pages.
 void SplitDraw(TbvBand& band, std::uint8_t drawMode);
 /// Prints the table bands across the band, continuing on further pages when wider than the page.

@@ -161,11 +161,13 @@ bool valuesDiffer(const Variant& a, const Variant& b) {
   }
 }
 
-/// Prints empty copies of a band while they fit above the footers. A copy
-/// that takes no room (no height, a hidden band) would never fill the page.
+/// Prints empty copies of a band while they fit above the footers and the
+/// column footer's room. A copy that takes no room (no height, a hidden band)
+/// would never fill the page.
 template <class Print>
 void fillWithEmptyCopies(TbvPage& page, const TbvBand& band, int footers, Print print) {
-  while (band.DY > 0 && page.CurBottomY - page.CurY - footers >= band.DY && !engine().ErrorFlag) {
+  const int bottom = page.CurBottomY - ReserveBelow(band) - footers;
+  while (band.DY > 0 && bottom - page.CurY >= band.DY && !engine().ErrorFlag) {
     const int before = page.CurY;
     print();
     if (page.CurY == before) break;
@@ -209,6 +211,9 @@ class DataLoop {
     for (TbvBand* g = m_page.Bands[btGroupHeader]; g && g->View; g = g->Next) g->LineNo = g->LineThrough = 0;
     if (ds.Eof()) return;
     if (level == 1 && m_groupsActive) startGroups(m_page.Bands[btGroupHeader]);
+    // What this band puts on the pending list from here on is its own: the
+    // bands pending before it (its master) are its caller's to keep or drop.
+    const std::size_t ownPending = m_pending.size();
     forBandsBetween(m_page, kHeaderOfLevel[level], previous ? previous->Y : 0, &b,
                     [&](TbvBand* h) { m_pending.push_back(h); });
 
@@ -253,8 +258,8 @@ class DataLoop {
     if (m_pending.empty()) {
       if (!recording() && !m_pageFilled && b.CompleteList) CompleteList(m_page, b);
       showFooters(level, b);
-    } else {
-      m_pending.pop_back();
+    } else if (m_pending.size() > ownPending) {
+      m_pending.resize(ownPending);  // headers of records that all were dropped
     }
   }
 
@@ -490,6 +495,7 @@ void BuildPage(TbvPage& page) {
   ReportRun& run = *currentRun();
   TbvEMFPages& pages = preparingReport().EMFPages;
   if (!page.IsSubReportRun) {
+    page.ColumnFooterShown = false;
     if (run.AppendToPrevPage && run.SavedCurY == run.SavedBottomY) {
       run.AppendToPrevPage = run.FooterPending = false;
       for (; e.PageNo < pages.Count(); ++e.PageNo)
@@ -514,17 +520,27 @@ void BuildPage(TbvPage& page) {
         e.CurBand && e.CurBand->BandType != btMasterData && master && e.CurBand->Y < master->Y && master->DataSet)
       master->DataSet->First();
 
+    // Until a page is opened, where its content would begin is what the page-start bands promise.
+    page.ContentTopY = TopY(page);
+    for (int type : {btPageHeader, btColumnHeader})
+      if (hasObjects(page.Bands[type])) page.ContentTopY += page.Bands[type]->DY;
+    const int titleTop = page.CurY;
     OutputBand(page, page.Bands[btReportTitle]);
+    const bool titled = page.CurY != titleTop;
     if (hasObjects(page.Bands[btPageHeader]) && page.PrintHeaderOnFirstPage) OutputBand(page, page.Bands[btPageHeader]);
     page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
     OutputBand(page, page.Bands[btColumnHeader]);
+    if (!titled) page.ContentTopY = std::max(page.ContentTopY, page.CurY);
   }
 
   DataLoop(page).Run(1);
   if (page.IsSubReportRun) return;
 
   OutputBand(page, page.Bands[btColumnFooter]);
+  page.ColumnFooterShown = true;
   OutputBand(page, page.Bands[btReportFooter]);
+  if (!page.ColumnFooterShown) OutputBand(page, page.Bands[btColumnFooter]);  // the report footer went on
+  page.ColumnFooterShown = false;
   run.SavedCurY = page.CurY;
   run.SavedBottomY = page.CurBottomY;
   if (page.CurColumn > 0) run.SavedCurY = BottomY(page);  // a page with columns in use counts as full

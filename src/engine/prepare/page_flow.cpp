@@ -34,6 +34,12 @@ void printInPlace(TbvPage& page, TbvBand* band) {
   OutputBand(page, band);
 }
 
+/// The column footer ends the open column, unless it has its footer already.
+void endColumn(TbvPage& page) {
+  if (!page.ColumnFooterShown) printInPlace(page, page.Bands[btColumnFooter]);
+  page.ColumnFooterShown = false;  // for the column that opens next
+}
+
 }  // namespace
 
 bool InPageFlow() { return currentRun() && currentRun()->PageFlowDepth > 0; }
@@ -52,7 +58,7 @@ void NewPage(TbvPage& page, const TbvBand* asking) {
   TbvReport& report = *e.PreparingReport;
   ReportRun& run = *currentRun();
   report.DoProgress(e.PageNo + 1);
-  printInPlace(page, page.Bands[btColumnFooter]);
+  endColumn(page);
   ShowPageFooters(page, true);
   page.CurBottomY = BottomY(page);
   report.EMFPages.AddPage(page);
@@ -62,6 +68,7 @@ void NewPage(TbvPage& page, const TbvBand* asking) {
   printInPlace(page, page.Bands[btPageHeader]);
   page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
   printInPlace(page, page.Bands[btColumnHeader]);
+  page.ContentTopY = page.CurY;
   run.PageAdded(page, asking);
 }
 
@@ -70,7 +77,7 @@ void NextColumnOrPage(TbvPage& page, const TbvBand* asking) {
     NewPage(page, asking);
     return;
   }
-  printInPlace(page, page.Bands[btColumnFooter]);
+  endColumn(page);
   ++page.CurColumn;
   page.CurX += page.ColWidth + page.ColGap;
   page.CurY = page.ColumnStartY;

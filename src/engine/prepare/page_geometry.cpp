@@ -27,4 +27,9 @@ int BottomY(const TbvPage& page) {
   return bottom;
 }
 
+int ReserveBelow(const TbvBand& band) {
+  const TbvBand* footer = band.Page->Bands[btColumnFooter];
+  return footer && band.BandType != btColumnFooter && !band.Page->ColumnFooterShown ? footer->DY : 0;
+}
+
 }  // namespace bevaro

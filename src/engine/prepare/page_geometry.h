@@ -1,9 +1,10 @@
 #pragma once
 // Where the printable area of a template page lies: pure functions of its
-// margins, paper and page footer band.
+// margins, paper, page footer and column footer bands.
 
 namespace bevaro {
 
+class TbvBand;
 class TbvPage;
 
 /// Where the printable area of a page starts and ends, from its margins (or
@@ -15,5 +16,8 @@ int RightX(const TbvPage& page);
 int BottomY(const TbvPage& page);
 /// The sheet's bottom margin: nothing printed goes below it.
 int SheetBottomY(const TbvPage& page);
+/// The room a band leaves free below itself on a column: the column footer's,
+/// except for the column footer itself and once the column has its footer.
+int ReserveBelow(const TbvBand& band);
 
 }  // namespace bevaro

@@ -1,12 +1,14 @@
 // What a report offers around a preparation: the run itself, its progress,
 // the error box or the preview.
 
+#include <exception>
 #include <functional>
 #include <string>
 
 #include "engine/context.h"
 #include "engine/pages.h"
 #include "engine/prepare/report_run.h"
+#include "engine/prepare/preparation_error.h"
 #include "engine/prepare/preview_class.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
@@ -21,7 +23,13 @@ PrepareResult TbvReport::PrepareReport() {
 
 void TbvReport::DoProgress(int n) {
   if (OnProgress) {
-    OnProgress(n);
+    // A handler that throws stops the run with its error wherever progress is
+    // told, between pages too, so the run still ends and restores its pages.
+    try {
+      OnProgress(n);
+    } catch (const std::exception& e) {
+      ReportPreparationError("Errore. " + std::string(e.what()));
+    }
     return;
   }
   if (!ShowProgress) return;

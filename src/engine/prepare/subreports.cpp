@@ -53,10 +53,11 @@ void StartSubReports(TbvBand& band) {
     BuildPage(p);
     engine().CurPage = &host;
     p.CurY = s.View->Top + band.Y;
-    p.CurBottomY = host.CurBottomY;
+    p.CurBottomY = host.CurBottomY - ReserveBelow(band);  // the host's column footer keeps its room
     p.CurX = host.CurX + s.View->Left;
     p.CurColumn = host.CurColumn;
     p.ReplayPos = 0;
+    p.HostBand = &band;
   }
   host.WaitingBand = nullptr;
 }
@@ -109,11 +110,12 @@ void RunSubReports(TbvBand& band) {
   int columnTop = -1;
   bool newColumn = false;
   bool freshArea = false;  // the last round broke to a new column or page
+  bool forcing = false;    // the last round retried the same fresh area with ForceFit
   do {
     if (!band.Done)
       for (const Inner& s : inner) {
         s.Page->CurY = newColumn ? s.View->Top + band.Y : host.CurY;
-        s.Page->CurBottomY = host.CurBottomY;
+        s.Page->CurBottomY = host.CurBottomY - ReserveBelow(band);
       }
     band.Done = 1;
     band.SubReportBottom = host.CurY;
@@ -139,9 +141,14 @@ void RunSubReports(TbvBand& band) {
       host.WaitingBand = &band;  // the enclosing replay calls again
       return;
     }
-    if (!progressed && freshArea)
+    if (!progressed && freshArea && !forcing) {
+      // Nothing fitted on a fresh column: the band prints there anyway, going on over the next pages.
       for (std::size_t i = 0; i < inner.size(); ++i)
         if (!band.SubReportFinished[i]) inner[i].Page->ForceFit = true;
+      forcing = true;
+      continue;
+    }
+    forcing = false;
     if (inner.empty()) break;
     TbvPage& first = *inner.front().Page;
     freshArea = true;
@@ -153,6 +160,8 @@ void RunSubReports(TbvBand& band) {
     } else if (band.BandType == btPageFooter) {
       band.Done = 1;  // a footer's subreport is cut off once its columns are used up
     } else {
+      // The host's column footer goes below what the subreports printed on this page.
+      for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
       NewPage(host);
       first.CurColumn = 0;
       if (first.ColCount > 1) first.CurX = LeftX(first);
@@ -164,9 +173,28 @@ void RunSubReports(TbvBand& band) {
   host.WaitingBand = nullptr;
 }
 
+bool ContinueOnNextHostPage(TbvPage& page) {
+  TbvBand* band = page.HostBand;
+  if (!band || band->Page->IsSubReportPage) return false;
+  TbvPage& host = *band->Page;
+  host.CurY = std::max(host.CurY, page.CurY);  // the host's column footer goes below what the page printed
+  NewPage(host);
+  band->SubReportBottom = host.CurY;
+  // Every inner page of the band that is still printing goes on from the top of the new page.
+  for (const Inner& s : subReportsOf(*band)) {
+    TbvPage& p = *s.Page;
+    p.CurY = p.ContentTopY = host.CurY;
+    p.CurBottomY = host.CurBottomY - ReserveBelow(*band);
+    p.CurColumn = 0;
+    if (p.ColCount > 1) p.CurX = LeftX(p);
+  }
+  return true;
+}
+
 void ClearDeferred(TbvPage& page) {
   page.DeferredBands.clear();
   page.ReplayPos = 0;
+  page.HostBand = nullptr;
 }
 
 }  // namespace bevaro

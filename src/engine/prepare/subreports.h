@@ -17,5 +17,9 @@ void RunSubReports(TbvBand& band);
 bool ReplaySubReport(TbvPage& page);
 /// Forgets an inner page's recorded entries.
 void ClearDeferred(TbvPage& page);
+/// Moves an inner page that has a fresh host column already, and still runs
+/// out of room, on to the host's next page, where its band goes on; false
+/// when the host cannot break (it is an inner page itself).
+bool ContinueOnNextHostPage(TbvPage& page);
 
 }  // namespace bevaro

@@ -163,7 +163,9 @@ std::vector<BandPrint> possiblePrints(const LayoutModel& m) {
   add(sSubFooter, static_cast<int>(m.Details.size()));
   for (const Row& r : m.Subs) add(sSub, 1, r.Words);
   const int inner = std::max(1, static_cast<int>(m.Masters.size()));
-  for (int slot : {sInnerHeader, sInnerFooter}) add(slot, inner);
+  // The inner page's master header and footer print again at each of its group changes.
+  const int innerGroupRuns = static_cast<int>(runs(m.Inner, group1Key).size());
+  for (int slot : {sInnerHeader, sInnerFooter}) add(slot, inner * (innerGroupRuns + 1));
   for (int slot : {sInnerGroupHeader, sInnerGroupFooter})
     add(slot, inner * static_cast<int>(runs(m.Inner, group1Key).size()));
   for (const Row& r : m.Inner) add(sInner, inner, r.Words);
@@ -208,6 +210,16 @@ int pageBound(const LayoutModel& m) {
     columns += each * p.Times;
     if (m.Bands[p.Slot].ForceNewPage) pages += p.Times;
   }
+  // A data band that completes its list fills the rest of the page each time
+  // its loop ends: a detail band once per master, a master band at each group
+  // end, the inner band at each of its group ends each time the subreport runs.
+  const auto fills = [&](int slot, std::size_t times) {
+    if (m.Bands[slot].Present && m.Bands[slot].CompleteList) pages += static_cast<double>(times);
+  };
+  fills(sMaster, runs(m.Masters, group2Key).size() + 1);
+  fills(sDetail, m.Masters.size());
+  fills(sSub, m.Details.size());
+  fills(sInner, std::max<std::size_t>(1, m.Masters.size()) * (runs(m.Inner, group1Key).size() + 1));
   return static_cast<int>(std::ceil(columns + pages));
 }
 

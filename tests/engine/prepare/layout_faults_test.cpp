@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "engine/band_view.h"
+#include "engine/drawn_records.h"
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
+#include "engine/prepare/page_geometry.h"
 #include "engine/prepare/prepare_support.h"
 #include "engine/prepare/report_run.h"
 
@@ -93,7 +96,8 @@ TEST_F(LayoutFaults, ASubreportBandTallerThanTheHostPagePrintsOnceAndTheRunEnds)
   int tall = 0;
   for (const auto& page : p.Texts()) tall += countOf(page, "alto");
   EXPECT_EQ(tall, 3);  // once per order
-  EXPECT_LE(p.Texts().size(), 6u);
+  // Each order takes a fresh page of its own, and no page is left empty.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi", "alto", "alto|Verdi", "alto"}));
 }
 
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
@@ -130,6 +134,26 @@ TEST_F(LayoutFaults, PagesAddedWithNothingOnThemStopTheRunWithAnErrorNamingTheBa
   EXPECT_NE(engine().ErrorText.find("Pagina: 1"), std::string::npos) << engine().ErrorText;
   EXPECT_TRUE(run.Terminated);
   RestorePage(page);
+}
+
+TEST_F(LayoutFaults, AProgressHandlerThatThrowsBetweenPagesStopsTheRunWithItsError) {
+  auto data = test::loadShop("progressthrows");
+  Prepared p(shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti")"), memo(40, 101, 150, 18, "[nome]")}),
+             false);
+  // The second call comes once the page is built, outside any band.
+  int calls = 0;
+  p.Report->OnProgress = [&](int) {
+    if (++calls == 2) throw std::runtime_error("avanzamento rotto");
+  };
+  p.Result = p.Report->PrepareReport();
+  ASSERT_TRUE(p.Result.Failed());
+  EXPECT_NE(p.Result.ErrorText.find("Errore. avanzamento rotto"), std::string::npos) << p.Result.ErrorText;
+  // The run restored its page: it prepares again, whole.
+  p.Report->OnProgress = nullptr;
+  engine().ErrorFlag = false;
+  p.Result = p.Report->PrepareReport();
+  EXPECT_FALSE(p.Result.Failed()) << p.Result.ErrorText;
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|Bianchi|Verdi|Neri"}));
 }
 
 /// A title band whose subreport shows page 2: groups by city over the customers.
@@ -184,13 +208,34 @@ TEST_F(LayoutFaults, AStretchedBandTallerThanThePageGoesOnOverTheNextPagesByWhol
   EXPECT_EQ(pages.size(), 3u);
 }
 
-TEST_F(LayoutFaults, ABandOfFixedHeightTallerThanTheSheetIsCutAtTheBottomMarginAndSaysSo) {
-  auto data = test::loadShop("cutband", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+TEST_F(LayoutFaults, ABandOfFixedHeightTallerThanThePageGoesOnOverTheNextPage) {
+  auto data = test::loadShop("tallfixed", test::kShopScript, "SELECT * FROM clienti WHERE id <= 2");
   Prepared p(shopTemplate({band("btMasterData", 40, 1300, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "in alto"),
-                           memo(40, 1250, 200, 18, "in fondo")}));
+                           memo(40, 1250, 200, 18, "in fondo [nome]")}));
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  ASSERT_EQ(p.Result.Warnings.size(), 1u);
-  EXPECT_NE(p.Result.Warnings[0].find("Dati principali"), std::string::npos) << p.Result.Warnings[0];
+  EXPECT_TRUE(p.Result.Warnings.empty());
+  // Each record breaks once: the second starts on a page of its own.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"in alto", "in fondo Rossi", "in alto", "in fondo Bianchi"}));
+  for (const auto& page : p.Texts())
+    for (const test::PrintedText& t : page) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+}
+
+TEST_F(LayoutFaults, APictureTallerThanThePageIsCutAtTheBottomMarginAndSaysSo) {
+  auto data = test::loadShop("cutpicture", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  Prepared p(shopTemplate({band("btMasterData", 40, 1330, R"("auxText": "Clienti")"), memo(40, 41, 200, 18, "prima"),
+                           R"({ "kind": "picture", "left": 40, "top": 60, "width": 300, "height": 1250,
+                                "fillColor": 12632256 })",
+                           memo(40, 1320, 200, 18, "dopo"), band("btPageFooter", 1400, 30),
+                           memo(40, 1401, 200, 18, "piede")}));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  EXPECT_EQ(p.Result.Warnings, (std::vector<std::string>{"La banda \"Dati principali\" (pagina 1) non entra nel foglio "
+                                                         "ed è stata tagliata al margine inferiore"}));
+  // The picture takes the first page, cut above its footer; what lies under it goes on.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"prima|piede", "dopo|piede"}));
+  const int margin = SheetBottomY(p.Report->Pages.Pages(0)) - 30;  // the page footer's top
+  const auto clips = test::recordsOf(p.Report->EMFPages.Pages(0).Metafile, emf::IntersectClipRect);
+  EXPECT_TRUE(std::any_of(clips.begin(), clips.end(), [&](const EmfRecord& r) { return r.RectAt(8).Bottom == margin; }))
+      << margin;
 }
 
 }  // namespace
