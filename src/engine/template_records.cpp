@@ -121,7 +121,7 @@ ordered_json formatToJson(const TbvView& v) {
     o["style"] = formatStyle(f);
   }
   if (f.Decimals != kDefaultDecimals || fixedStyle) o["decimals"] = f.Decimals;
-  if (f.Separator != kDefaultSeparator) o["separator"] = toUtf8(std::string(1, f.Separator));
+  if (f.Separator != kDefaultSeparator) o["separator"] = separatorText(f.Separator);
   return o;
 }
 
@@ -164,9 +164,9 @@ void formatFromJson(TbvView& v, const json& value, const JsonFields& object) {
   }
   if (const json* d = fields.find("decimals")) f.Decimals = AsNumber::load<std::uint8_t>(*d, at.at("decimals"));
   if (const json* s = fields.find("separator")) {
-    const std::string text = AsText::load<std::string>(*s, at.at("separator"));
-    if (text.size() != 1) at.at("separator").fail("atteso un carattere");
-    f.Separator = text[0];
+    const std::optional<char> byte = separatorByte(AsText::load<std::string>(*s, at.at("separator")));
+    if (!byte) at.at("separator").fail("atteso un carattere");
+    f.Separator = *byte;
   }
   fields.onlyKnownKeys();
   v.Format = f.pack();

@@ -50,13 +50,24 @@ std::string numberForm(Number x, const DisplayFormat& f, std::string_view patter
   }
 }
 
+}  // namespace
+
+std::string separatorText(char separator) { return cp1252ToUtf8(std::string(1, separator)); }
+
+std::optional<char> separatorByte(std::string_view text) {
+  const std::optional<std::string> bytes = utf8ToCp1252(text);
+  if (!bytes || bytes->size() != 1) return std::nullopt;
+  return (*bytes)[0];
+}
+
+namespace {
+
 std::string numberText(const Variant& value, const DisplayFormat& f, std::string_view pattern,
                        const FormatSettings& settings) {
   if (value.isString()) return value.asString();
   // A code without a separator (never written by the dialog) keeps the locale's.
   std::optional<FormatSettings> own;
-  // The code holds the separator as a byte of the older single-byte encoding:
-  // one beyond ASCII goes in as UTF-8 once the number is written.
+  // A separator beyond ASCII goes in as UTF-8 once the number is written.
   const bool wide = static_cast<unsigned char>(f.Separator) >= 0x80;
   constexpr char kWidePlaceholder = '\x01';
   if (f.Separator != 0 && f.Separator != settings.DecimalSeparator) {
@@ -68,7 +79,7 @@ std::string numberText(const Variant& value, const DisplayFormat& f, std::string
   std::string text = value.kind() == VarKind::Currency ? numberForm(value.asCurrency(), f, pattern, fs)
                                                        : numberForm(toReal(value), f, pattern, fs);
   if (wide) {
-    const std::string separator = cp1252ToUtf8(std::string(1, f.Separator));
+    const std::string separator = separatorText(f.Separator);
     if (const std::size_t at = text.find(kWidePlaceholder); at != std::string::npos)
       text.replace(at, 1, separator);
   }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,13 @@ inline constexpr std::array<std::array<std::string_view, 2>, 3> BooleanTexts = {
     {"No", "Si"},
     {" ", "X"},
 }};
+
+/// A code keeps its decimal separator as one byte of the older single-byte
+/// encoding (CP1252), as stored formats hold it. The separator as text:
+std::string separatorText(char separator);
+/// The byte a code keeps a text as; nullopt for a text that is not one
+/// character with such a byte.
+std::optional<char> separatorByte(std::string_view text);
 
 /// The display text of Value under FormatCode, with FormatText as the custom
 /// pattern. Null and Empty show nothing. Never throws: a value the format

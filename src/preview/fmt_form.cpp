@@ -9,7 +9,6 @@
 #include "expr/format_value.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
-#include "platform/text.h"
 #include "platform/ui_services.h"
 #include "preview/form_font.h"
 #include "preview/preview_texts.h"
@@ -23,8 +22,8 @@ int field(std::int32_t code, int shift) { return (static_cast<std::uint32_t>(cod
 
 constexpr int kKindShift = 24, kSubShift = 16, kDecimalsShift = 8, kSeparatorShift = 0;
 
-QString separatorText(int separator) {
-  return separator ? qs(cp1252ToUtf8(std::string(1, static_cast<char>(separator)))) : QString();
+QString separatorShown(int separator) {
+  return separator ? qs(separatorText(static_cast<char>(separator))) : QString();
 }
 
 }  // namespace
@@ -91,14 +90,18 @@ TFmtForm::TFmtForm(QWidget* parent) : QDialog(parent) {
     if (decimals >= 0 && decimals <= 255) setField(kDecimalsShift, decimals);
   });
   connect(SplEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-    // The code keeps one byte of the older single-byte encoding: a character
-    // without one is not taken, so the code never holds part of a character.
-    const std::optional<std::string> c = utf8ToCp1252(textOf(text));
-    if (!c || c->size() > 1) {
-      SplEdit->setText(separatorText(field(Format, kSeparatorShift)));
+    const std::string typed = textOf(text);
+    if (typed.empty()) {
+      setField(kSeparatorShift, ',');
       return;
     }
-    setField(kSeparatorShift, c->empty() ? ',' : static_cast<unsigned char>((*c)[0]));
+    // A character the code cannot keep is not taken, so the code never holds part of one.
+    const std::optional<char> byte = separatorByte(typed);
+    if (!byte) {
+      SplEdit->setText(separatorShown(field(Format, kSeparatorShift)));
+      return;
+    }
+    setField(kSeparatorShift, static_cast<unsigned char>(*byte));
   });
 }
 
@@ -120,7 +123,7 @@ void TFmtForm::applyPanelRules() {
   const bool numbers = ComboBox1->currentIndex() == fkNumber && !Panel2->isVisibleTo(this);
   if (numbers && !Panel1->isVisibleTo(this)) {
     Edit3->setText(QString::number(field(Format, kDecimalsShift)));
-    SplEdit->setText(separatorText(field(Format, kSeparatorShift)));
+    SplEdit->setText(separatorShown(field(Format, kSeparatorShift)));
   }
   Panel1->setVisible(numbers);
 }

@@ -58,6 +58,7 @@ TEST(TemplateJson, WordsAndPackedNumbersBuildTheSameTemplate) {
        "alignment": ["center", "middle"], "format": {"number": "#,##0.00"}},
       {"kind": "memo", "format": {"kind": "date", "style": "d mmmm yyyy"}},
       {"kind": "memo", "format": {"kind": "number", "style": "fixed", "decimals": 3, "separator": "."}},
+      {"kind": "memo", "format": {"kind": "number", "style": "fixed", "decimals": 3, "separator": "\u00B7"}},
       {"kind": "picture", "flags": ["center", 64]}]}],
       "values": [{"name": "Pagine", "kind": "special", "specialIndex": "TOTALPAGES"}]})");
   TbvReport numbers;
@@ -66,6 +67,7 @@ TEST(TemplateJson, WordsAndPackedNumbersBuildTheSameTemplate) {
       {"kind": 0, "flags": 3, "frameFlags": 12, "alignment": 10, "format": 17039916, "auxText": "#,##0.00"},
       {"kind": 0, "format": 33751596},
       {"kind": 0, "format": 16843566},
+      {"kind": 0, "format": 16843703},
       {"kind": 1, "flags": 66}]}],
       "values": [{"name": "Pagine", "kind": 2, "specialIndex": 8}]})");
   EXPECT_EQ(test::saveTemplate(words), test::saveTemplate(numbers));
@@ -74,6 +76,11 @@ TEST(TemplateJson, WordsAndPackedNumbersBuildTheSameTemplate) {
             "number": "#,##0.00"
           })"), std::string::npos) << dumped;
   EXPECT_NE(dumped.find(R"("paperSize": "A4 210 x 297 mm")"), std::string::npos);
+  // The code keeps the separator as a byte of the older encoding; the source shows its character.
+  EXPECT_NE(dumped.find("\"separator\": \"\u00B7\""), std::string::npos) << dumped;
+  TbvReport again;
+  templateFromJson(again, dumped);
+  EXPECT_EQ(test::saveTemplate(again), test::saveTemplate(numbers));
 }
 
 TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
@@ -110,6 +117,8 @@ TEST(TemplateJson, WrongSourcesAreRefusedWithThePlace) {
       {R"({"pages": [{"objects": [{"kind": "memo", "format": {"kind": "date", "style": "fixed"}}]}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].objects[0].format.style: valore sconosciuto "
        "\"fixed\""},
+      {R"({"pages": [{"objects": [{"kind": "memo", "format": {"kind": "number", "separator": "\u0142"}}]}]})",
+       "Sorgente JSON del modello non valida in modello.pages[0].objects[0].format.separator: atteso un carattere"},
       {R"({"pages": [{"paperSize": "A9"}]})",
        "Sorgente JSON del modello non valida in modello.pages[0].paperSize: formato di carta sconosciuto A9"},
       {R"({"titolo": "x"})", "Sorgente JSON del modello non valida in modello.titolo: chiave sconosciuta"},
