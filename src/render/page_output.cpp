@@ -46,7 +46,8 @@ class PictureFilesSink : public PageSink {
         })),
         m_files(set ? *set : *m_own) {
     checkOutputTarget(path, numbered ? 0 : 1);  // refused before any page is made
-    ensureGuiApplication();  // pages are drawn on the writing thread; Qt starts on this one
+    // Pictures are drawn with Qt on the writing thread; Qt starts on this one.
+    if (format != PictureFormat::Emf) ensureGuiApplication();
   }
 
   void PageFinished(int index, const TbvEMFPage& page) override {
