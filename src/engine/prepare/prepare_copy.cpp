@@ -36,8 +36,7 @@ void copyComponent(const TbvReport& from, TbvReport& to) {
   to.OnDrawedObject = from.OnDrawedObject;
 }
 
-PrepareResult failure(const std::exception& e) {
-  PrepareResult result;
+PrepareResult failed(const std::exception& e, PrepareResult result = {}) {
   result.Status = PrepareResult::Outcome::Failed;
   result.ErrorText = e.what();
   return result;
@@ -52,7 +51,7 @@ PrepareResult prepareCopy(const TbvReport& loaded, PageSink& sink, const RunData
   try {
     loaded.SaveToStream(stored);
   } catch (const std::exception& e) {
-    return failure(e);
+    return failed(e);
   }
   TbvReport copy;
   copyComponent(loaded, copy);
@@ -63,15 +62,17 @@ PrepareResult prepareCopy(const TbvReport& loaded, PageSink& sink, const RunData
     stored.Seek(0);
     copy.LoadFromStream(stored);
   } catch (const std::exception& e) {
-    return failure(e);
+    return failed(e);
   }
   copy.EMFPages.SetSink(&sink);
-  PrepareResult result = run.Prepare();
-  if (result.Failed()) return result;
+  const PrepareResult result = run.Prepare();
   try {
-    copy.EMFPages.FinishOutput();
+    // An output that could not take a page is the output's fault, not the
+    // template's: its own message, without object, band and page.
+    if (const std::exception_ptr failure = copy.EMFPages.SinkError()) std::rethrow_exception(failure);
+    if (!result.Failed()) copy.EMFPages.FinishOutput();
   } catch (const std::exception& e) {
-    return failure(e);
+    return failed(e, result);
   }
   return result;
 }

@@ -11,6 +11,8 @@
 #include "engine/prepare/prepare_copy.h"
 #include "engine/prepare/prepare_support.h"
 #include "engine/prepare/run_data.h"
+#include "engine/report_messages.h"
+#include "platform/errors.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -163,6 +165,44 @@ TEST(ConcurrentPreparation, OneLoadedTemplateOnTwoThreadsGivesEachThePagesOfARun
     EXPECT_EQ(pagesB, alone);
   }
   EXPECT_EQ(savedBytes(loaded), before);
+}
+
+/// An output whose disk fills up after its first page.
+class FullDisk : public CollectedPages {
+ public:
+  void PageFinished(int index, const TbvEMFPage& page) override {
+    if (index > 0) throw Error("Disco pieno");
+    CollectedPages::PageFinished(index, page);
+  }
+};
+
+TEST(ConcurrentPreparation, ACopyRunEndsWithTheFailureOfItsOutputOrOfItsData) {
+  const EngineContextGuard context;
+  TbvReport loaded;
+  templateFromJson(loaded, test::shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti", "flags": 2)"),
+                                               memo(40, 101, 300, 18, "[nome]")}));
+  const auto data = loadDataModules(test::shopDescription("copy-failures"), ModuleListing::Unlisted);
+
+  // The output's own message, not a template error; the output is not finished.
+  FullDisk disk;
+  PrepareResult result = prepareCopy(loaded, disk, RunData(*data));
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(result.ErrorText, "Disco pieno");
+  EXPECT_EQ(disk.Pages.size(), 1u);
+  EXPECT_FALSE(disk.Finished);
+
+  // Without data of its own or registered, the template's data source is not found.
+  CollectedPages pages;
+  result = prepareCopy(loaded, pages, RunData());
+  EXPECT_TRUE(result.Failed());
+  EXPECT_NE(result.ErrorText.find(msg::datasetNotFound("Clienti")), std::string::npos) << result.ErrorText;
+  EXPECT_FALSE(pages.Finished);
+
+  // The loaded template is as usable as before either failure.
+  result = prepareCopy(loaded, pages, RunData(*data));
+  EXPECT_FALSE(result.Failed()) << result.ErrorText;
+  EXPECT_EQ(pages.Pages, (std::vector<std::string>{"Rossi@42,40", "Bianchi@42,40", "Verdi@42,40", "Neri@42,40"}));
+  EXPECT_TRUE(pages.Finished);
 }
 
 }  // namespace
