@@ -126,7 +126,8 @@ class TbvReport : public Component {
   /// Reads a template. A damaged template shows the load-failure box and leaves
   /// one empty page; a failure in the header or data-source block throws.
   void LoadFromStream(Stream& s);
-  /// Writes the template in the current version. Throws Error when objects lie
+  /// Writes the template in the current version; a text longer than the
+  /// format holds is cut, and s.TextCut says so. Throws Error when objects lie
   /// on pages beyond the 256 a template can address.
   void SaveToStream(Stream& s) const;
   /// Inserts view at index into page pageIndex's objects; the page then owns it.

@@ -160,6 +160,7 @@ void TbvReport::SaveToStream(Stream& s) const {
     writeTemplate(out, kUtf8TemplateVersion);
   }
   s.WriteBytes(out.Bytes());
+  if (out.TextCut) s.TextCut = true;
 }
 
 void TbvReport::writeTemplate(Stream& s, int version) const {

@@ -6,7 +6,9 @@
 #include "engine/context.h"
 #include "engine/prepare/run_data.h"
 #include "engine/report.h"
+#include "engine/report_messages.h"
 #include "platform/component.h"
+#include "platform/errors.h"
 #include "platform/stream.h"
 
 namespace bevaro {
@@ -50,6 +52,8 @@ PrepareResult prepareCopy(const TbvReport& loaded, PageSink& sink, const RunData
   MemoryStream stored;
   try {
     loaded.SaveToStream(stored);
+    // A copy with a text cut short would be another report, printed without a word said.
+    if (stored.TextCut) throw Error(msg::templateTooLongToCopy);
   } catch (const std::exception& e) {
     return failed(e);
   }

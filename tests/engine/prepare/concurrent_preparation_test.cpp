@@ -176,7 +176,7 @@ class FullDisk : public CollectedPages {
   }
 };
 
-TEST(ConcurrentPreparation, ACopyRunEndsWithTheFailureOfItsOutputOrOfItsData) {
+TEST(ConcurrentPreparation, ACopyRunEndsWithTheFailureOfItsOutputItsDataOrItsCopy) {
   const EngineContextGuard context;
   TbvReport loaded;
   templateFromJson(loaded, test::shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti", "flags": 2)"),
@@ -198,7 +198,16 @@ TEST(ConcurrentPreparation, ACopyRunEndsWithTheFailureOfItsOutputOrOfItsData) {
   EXPECT_NE(result.ErrorText.find(msg::datasetNotFound("Clienti")), std::string::npos) << result.ErrorText;
   EXPECT_FALSE(pages.Finished);
 
-  // The loaded template is as usable as before either failure.
+  // A source may hold a longer line than the stored form: the copy is refused, not cut.
+  TbvReport longLine;
+  templateFromJson(longLine, test::shopTemplate({band("btMasterData", 100, 20, R"("auxText": "Clienti")"),
+                                                 memo(40, 101, 300, 18, "[nome] " + std::string(1100, 'x'))}));
+  result = prepareCopy(longLine, pages, RunData(*data));
+  EXPECT_TRUE(result.Failed());
+  EXPECT_EQ(result.ErrorText, msg::templateTooLongToCopy);
+  EXPECT_TRUE(pages.Pages.empty());
+
+  // The loaded template is as usable as before these failures.
   result = prepareCopy(loaded, pages, RunData(*data));
   EXPECT_FALSE(result.Failed()) << result.ErrorText;
   EXPECT_EQ(pages.Pages, (std::vector<std::string>{"Rossi@42,40", "Bianchi@42,40", "Verdi@42,40", "Neri@42,40"}));
