@@ -16,7 +16,8 @@ namespace bevaro {
 namespace {
 
 // What the template's stored form does not hold: the component's published
-// properties and its events. The template to load is not taken from a file.
+// properties and its events. Not AutoLoad: the copy's template is the loaded
+// one as it stands, not its file.
 void copyComponent(const TbvReport& from, TbvReport& to) {
   PropertyList properties;
   from.GetProperties(properties);

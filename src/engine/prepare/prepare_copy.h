@@ -16,10 +16,11 @@ class TbvReport;
 /// and its events, without the progress dialog) into sink, resolving data
 /// source and dataset names in data before the registry. The pages are handed
 /// to sink as they are finished and the output is finished unless the run
-/// failed; a failure of the copy or of the sink (with the sink's own message)
+/// failed. A failure of the copy or of the sink (with the sink's own message)
 /// is the result's error, never thrown; so is a template whose stored form
-/// cannot hold one of its texts (a source may hold longer ones than a file). loaded is only read, so several
-/// threads may prepare it at once as long as none changes it meanwhile.
+/// cannot hold one of its texts (a source may hold longer ones than a file).
+/// loaded is only read, so several threads may prepare it at once as long as
+/// none changes it meanwhile.
 PrepareResult prepareCopy(const TbvReport& loaded, PageSink& sink, const RunData& data);
 
 }  // namespace bevaro
