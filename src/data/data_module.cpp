@@ -46,13 +46,13 @@ std::unique_ptr<Container> buildModule(const ModuleDescription& m, const std::fi
 
 }  // namespace
 
-std::unique_ptr<DataModules> loadDataModules(const std::string& path) {
+std::unique_ptr<DataModules> loadDataModules(const std::string& path, ModuleListing listing) {
   const DataDescription description = parseDataDescription(readFile(path), path);
   const auto folder = std::filesystem::path(path).parent_path();
   auto result = std::make_unique<DataModules>();
   std::vector<DataSet*> toOpen;
   for (const ModuleDescription& m : description.Modules) result->Modules.push_back(buildModule(m, folder, toOpen));
-  for (std::size_t i = 0; i < description.Modules.size(); ++i) {
+  for (std::size_t i = 0; i < description.Modules.size() && listing == ModuleListing::Registered; ++i) {
     if (description.Modules[i].Form)
       registry().AddForm(*result->Modules[i]);
     else

@@ -29,11 +29,17 @@ struct DataModules {
   std::vector<std::unique_ptr<Container>> Modules;
 };
 
-/// Loads a description (path as the file system writes it) and lists its
-/// containers in the registry. Throws StreamError naming the file when it
-/// cannot be read, Error "Descrizione dei dati non valida (path): reason" when
-/// parseDataDescription refuses it, and the database's message when a
-/// database cannot be opened; nothing stays registered after a failure.
-std::unique_ptr<DataModules> loadDataModules(const std::string& path);
+/// Who finds the containers of a description by name: every report of the
+/// process (through the registry), or only the runs they are handed to, so
+/// that runs side by side each read their own connections and cursors.
+enum class ModuleListing { Registered, Unlisted };
+
+/// Loads a description (path as the file system writes it) and, unless
+/// Unlisted, lists its containers in the registry. Throws StreamError naming
+/// the file when it cannot be read, Error "Descrizione dei dati non valida
+/// (path): reason" when parseDataDescription refuses it, and the database's
+/// message when a database cannot be opened; nothing stays registered after a failure.
+std::unique_ptr<DataModules> loadDataModules(const std::string& path,
+                                             ModuleListing listing = ModuleListing::Registered);
 
 }  // namespace bevaro

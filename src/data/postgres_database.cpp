@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -177,7 +178,8 @@ class PostgresQuery : public Query {
  public:
   PostgresQuery(PostgresDatabase::Session& session, const std::string& sql, const std::string& dataSet)
       : m_session(session), m_dataSet(dataSet), m_numbered(numberParameters(sql)) {
-    static int serial = 0;
+    // Queries are opened by every thread that prepares a report with its own connection.
+    static std::atomic<int> serial = 0;
     m_cursor = "bevaro_cursor_" + std::to_string(++serial);
   }
   ~PostgresQuery() override { Close(); }

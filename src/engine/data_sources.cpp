@@ -4,6 +4,7 @@
 
 #include "data/data_set.h"
 #include "engine/context.h"
+#include "engine/prepare/run_data.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "engine/template_records.h"
@@ -165,12 +166,14 @@ Component* FindDataSetComponent(const std::string& reference) {
   std::string ownerPart = dot == std::string::npos ? std::string() : reference.substr(0, dot);
   std::string componentPart = dot == std::string::npos ? reference : reference.substr(dot + 1);
   const Registry& reg = registry();
-  Component* container = nullptr;
-  for (Component* f : reg.Forms())
-    if (sameText(f->Name(), ownerPart)) {
-      container = f;
-      break;
-    }
+  // A run's own data comes before everything the process has registered.
+  Component* container = runDataContainer(ownerPart);
+  if (!container)
+    for (Component* f : reg.Forms())
+      if (sameText(f->Name(), ownerPart)) {
+        container = f;
+        break;
+      }
   if (!container)
     for (Component* m : reg.DataModules())
       if (sameText(m->Name(), ownerPart)) {

@@ -154,8 +154,9 @@ class TbvValues {
   std::vector<std::unique_ptr<TbvValue>> m_owned;
 };
 
-/// Resolves a template reference "Owner.Component" among the registered forms
-/// and data modules; nullptr when nothing matches.
+/// Resolves a template reference "Owner.Component" among the calling thread's
+/// run's own data containers, then the registered forms and data modules;
+/// nullptr when nothing matches.
 Component* FindDataSetComponent(const std::string& reference);
 
 }  // namespace bevaro

@@ -6,11 +6,11 @@
 #include "engine/data_sources.h"
 #include "engine/pages.h"
 #include "engine/prepare/preparation_error.h"
+#include "engine/prepare/run_data.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
 #include "engine/view.h"
 #include "platform/errors.h"
-#include "platform/registry.h"
 
 namespace bevaro {
 
@@ -33,7 +33,7 @@ Component* ownerComponent(const std::string& name) {
 }
 
 Component* globalComponent(const std::string& container, const std::string& name) {
-  Component* c = FindGlobalComponent(container);
+  Component* c = findDataContainer(container);
   return c ? c->FindComponent(name) : nullptr;
 }
 

@@ -126,9 +126,10 @@ class TbvReport : public Component {
   /// Reads a template. A damaged template shows the load-failure box and leaves
   /// one empty page; a failure in the header or data-source block throws.
   void LoadFromStream(Stream& s);
-  /// Writes the template in the current version. Throws Error when objects lie
+  /// Writes the template in the current version; a text longer than the
+  /// format holds is cut, and s.TextCut says so. Throws Error when objects lie
   /// on pages beyond the 256 a template can address.
-  void SaveToStream(Stream& s);
+  void SaveToStream(Stream& s) const;
   /// Inserts view at index into page pageIndex's objects; the page then owns it.
   /// Throws Error for a page or position that does not exist.
   void InsertObject(std::unique_ptr<TbvView> view, int pageIndex, int index);
@@ -152,7 +153,7 @@ class TbvReport : public Component {
  private:
   friend class ReportRun;  // a run drives the progress dialog and the name handler
   void readTemplate(Stream& s);
-  void writeTemplate(Stream& s, int version);
+  void writeTemplate(Stream& s, int version) const;
   void readDataSources(Stream& s, int version);
   void readTemplateBody(Stream& s, int version);
   void recoverFromDamage();

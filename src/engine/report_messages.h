@@ -25,6 +25,9 @@ inline const std::string templateLoadFailed =
     "Non è stato possibile terminare la fase di caricamento del report.\n\r"
     "Probabilmente il report è corrotto, o contiene componenti non inseriti all'interno del progetto.";
 
+inline const std::string templateTooLongToCopy =
+    "Il modello contiene un testo troppo lungo per la sua forma salvata: non se ne può preparare una copia";
+
 inline std::string badTemplateSource(std::string_view reason) {
   return "Sorgente JSON del modello non valida: " + std::string(reason);
 }

@@ -146,7 +146,7 @@ void TbvReport::checkDataBands() {
     }
 }
 
-void TbvReport::SaveToStream(Stream& s) {
+void TbvReport::SaveToStream(Stream& s) const {
   for (int p = kAddressablePages; p < Pages.Count(); ++p)
     if (!Pages.Pages(p).Objects.empty()) throw Error(msg::objectsBeyondPageLimit(p + 1));
   // Version 29, byte for byte as always, unless a text needs more than CP1252:
@@ -160,9 +160,10 @@ void TbvReport::SaveToStream(Stream& s) {
     writeTemplate(out, kUtf8TemplateVersion);
   }
   s.WriteBytes(out.Bytes());
+  if (out.TextCut) s.TextCut = true;
 }
 
-void TbvReport::writeTemplate(Stream& s, int version) {
+void TbvReport::writeTemplate(Stream& s, int version) const {
   engine().TemplateVersion = version;
   engine().TemplateOrigin = s.Position();
   s.WriteU8(static_cast<std::uint8_t>(version));

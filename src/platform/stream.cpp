@@ -89,12 +89,17 @@ std::string Stream::TextFromStored(std::string_view bytes) const {
 std::string Stream::StoredFromText(std::string_view text, std::size_t limit) {
   if (Texts == StoredText::Cp1252) {
     if (auto bytes = utf8ToCp1252(text)) {
-      if (bytes->size() > limit) bytes->resize(limit);
+      if (bytes->size() > limit) {
+        bytes->resize(limit);
+        TextCut = true;
+      }
       return *bytes;
     }
     TextBeyondCp1252 = true;
   }
-  return std::string(text.substr(0, charBoundary(text, limit)));
+  const std::size_t end = charBoundary(text, limit);
+  if (end < text.size()) TextCut = true;
+  return std::string(text.substr(0, end));
 }
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t n) {

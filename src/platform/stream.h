@@ -63,6 +63,8 @@ class Stream {
   /// Set when a text written as CP1252 held a character CP1252 lacks; it was
   /// written as UTF-8 instead, and the writer must choose a format that says so.
   bool TextBeyondCp1252 = false;
+  /// Set when a text was longer than its stored form holds and was cut.
+  bool TextCut = false;
   /// The text that stored bytes hold, under Texts.
   std::string TextFromStored(std::string_view bytes) const;
   /// The bytes that store a text under Texts, cut to at most limit bytes

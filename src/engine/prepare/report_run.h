@@ -19,6 +19,7 @@
 namespace bevaro {
 
 class PageSink;
+class RunData;
 class TbvBand;
 class TbvPage;
 class TbvReport;
@@ -72,6 +73,8 @@ class ReportRun {
 
   /// What the names of the report's expressions stand for, found as they are first met.
   ResolvedNames Names;
+  /// The run's own data containers, searched before the registry's (run_data.h); not owned.
+  const RunData* Data = nullptr;
 
   /// Notes something the run recovered from, for the caller to tell the user.
   void Warn(const std::string& text);

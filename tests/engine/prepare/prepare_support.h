@@ -25,17 +25,25 @@ inline const char* const kShopScript = R"(
   INSERT INTO ordini VALUES (1, 1, 10), (2, 1, 20), (3, 3, 30), (4, 4, 5), (5, 4, 7);
 )";
 
-/// A data module (named "Dati" unless module says otherwise) with "Clienti" and, as its detail, "Ordini".
-inline std::unique_ptr<DataModules> loadShop(const std::string& name, const std::string& script = kShopScript,
-                                             const std::string& clientiSql = "SELECT * FROM clienti ORDER BY id",
-                                             const std::string& module = "Dati") {
+/// The description of a data module (named "Dati" unless module says otherwise)
+/// with "Clienti" and, as its detail, "Ordini", over a new database; its path.
+inline std::string shopDescription(const std::string& name, const std::string& script = kShopScript,
+                                   const std::string& clientiSql = "SELECT * FROM clienti ORDER BY id",
+                                   const std::string& module = "Dati") {
   const std::string db = makeDatabase(name + ".sqlite", script);
   const std::string description = (databaseFolder() / (name + ".json")).string();
   writeText(description, R"({ "modules": [ { "name": ")" + module + R"(", "database": ")" + name + R"(.sqlite",
     "datasets": [ { "name": "Clienti", "sql": ")" + clientiSql + R"(" },
       { "name": "Ordini", "master": "Clienti",
         "sql": "SELECT * FROM ordini WHERE cliente = :id ORDER BY id" } ] } ] })");
-  return loadDataModules(description);
+  return description;
+}
+
+/// The data module of shopDescription, registered for every report of the process.
+inline std::unique_ptr<DataModules> loadShop(const std::string& name, const std::string& script = kShopScript,
+                                             const std::string& clientiSql = "SELECT * FROM clienti ORDER BY id",
+                                             const std::string& module = "Dati") {
+  return loadDataModules(shopDescription(name, script, clientiSql, module));
 }
 
 /// One text as a prepared page shows it.
