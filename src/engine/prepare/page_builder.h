@@ -24,23 +24,23 @@ enum DeferredAction : std::uint8_t {
 
 class TbvBand;
 class TbvDataset;
-class TbvPage;
-class TbvReport;
+class PageRun;
+class ReportRun;
 
 /// Marks the pages the page's subreport objects show as inner pages, which
 /// print only inside their subreport object.
-void MarkSubReportPages(TbvReport& report, const TbvPage& page);
+void MarkSubReportPages(ReportRun& run, const PageRun& page);
 /// Builds the page's run-time bands, sorts its objects into them, binds their
 /// data sources and registers the aggregate calls of its memos. Errors go to
 /// the preparation error report and stop the set-up.
-void SetUpPage(TbvPage& page);
+void SetUpPage(PageRun& page);
 /// Destroys the run-time bands and gives the objects their design geometry back.
-void RestorePage(TbvPage& page);
+void RestorePage(PageRun& page);
 /// Builds the prepared pages of one template page; a page that runs as a
 /// subreport records its band sequence instead of printing.
-void BuildPage(TbvPage& page);
+void BuildPage(PageRun& page);
 /// Fills the rest of the page with empty copies of a data band.
-void CompleteList(TbvPage& page, TbvBand& band);
+void CompleteList(PageRun& page, TbvBand& band);
 /// Whether the data source stands on its last record.
 bool IsLastRecord(TbvDataset& dataSet);
 

@@ -8,17 +8,17 @@
 namespace bevaro {
 
 class TbvBand;
-class TbvPage;
+class PageRun;
 
 /// Prints the band, or records it when the page runs as a subreport; nothing for no band.
-void OutputBand(TbvPage& page, TbvBand* band);
+void OutputBand(PageRun& page, TbvBand* band);
 /// Ends the current prepared page (column and page footers) and opens the
 /// next; asking is the band that needs the room, named if the run gives up.
-void NewPage(TbvPage& page, const TbvBand* asking = nullptr);
+void NewPage(PageRun& page, const TbvBand* asking = nullptr);
 /// Moves to the next column, or to a new page after the last column.
-void NextColumnOrPage(TbvPage& page, const TbvBand* asking);
+void NextColumnOrPage(PageRun& page, const TbvBand* asking);
 /// Prints the page footer on the open prepared pages from PageNo on, closing them when close is set.
-void ShowPageFooters(TbvPage& page, bool close);
+void ShowPageFooters(PageRun& page, bool close);
 /// True while the page flow prints its own bands: they print where they stand.
 bool InPageFlow();
 

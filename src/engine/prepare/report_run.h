@@ -11,6 +11,7 @@
 // page and hands subreport objects to the subreport runner (subreports.h).
 // The page flow prints only the fixed page-start and page-end bands.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 namespace bevaro {
 
+class PageRun;
 class PageSink;
 class TbvBand;
 class TbvPage;
@@ -69,6 +71,9 @@ class ReportRun {
   bool TableDrawing = false;
   /// The page flow is printing its own bands (see page_flow.h).
   int PageFlowDepth = 0;
+
+  /// One page run per template page, in the template's order, made when the run starts.
+  std::vector<std::unique_ptr<PageRun>> PageRuns;
 
   /// What the names of the report's expressions stand for, found as they are first met.
   ResolvedNames Names;

@@ -5,15 +5,14 @@
 
 #include "engine/band_view.h"
 #include "engine/context.h"
-#include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_output.h"
 #include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/report_run.h"
-#include "engine/report.h"
 #include "engine/subreport_view.h"
 
 namespace bevaro {
@@ -22,17 +21,17 @@ namespace {
 
 struct Inner {
   TbvSubReportView* View;
-  TbvPage* Page;
+  PageRun* Page;
 };
 
 /// The band's subreport objects from FirstSubReport on, with the pages they show.
 std::vector<Inner> subReportsOf(TbvBand& band) {
   std::vector<Inner> out;
-  TbvReport* report = engine().PreparingReport;
+  ReportRun* run = currentRun();
   for (std::size_t i = static_cast<std::size_t>(std::max(band.FirstSubReport, 0)); i < band.Objects.size(); ++i) {
     auto* view = dynamic_cast<TbvSubReportView*>(band.Objects[i]);
-    if (!view || !report || view->SubPage < 0 || view->SubPage >= report->Pages.Count()) continue;
-    TbvPage& page = report->Pages.Pages(view->SubPage);
+    if (!view || !run || view->SubPage < 0 || view->SubPage >= static_cast<int>(run->PageRuns.size())) continue;
+    PageRun& page = *run->PageRuns[view->SubPage];
     if (&page == band.Page || !page.BandsBuilt) continue;  // a page cannot print inside itself
     out.push_back({view, &page});
   }
@@ -42,11 +41,11 @@ std::vector<Inner> subReportsOf(TbvBand& band) {
 }  // namespace
 
 void StartSubReports(TbvBand& band) {
-  TbvPage& host = *band.Page;
+  PageRun& host = *band.Page;
   const std::vector<Inner> inner = subReportsOf(band);
   band.SubReportFinished.assign(inner.size(), 0);
   for (const Inner& s : inner) {
-    TbvPage& p = *s.Page;
+    PageRun& p = *s.Page;
     ClearDeferred(p);
     p.IsSubReportRun = true;
     engine().CurPage = &p;
@@ -62,7 +61,7 @@ void StartSubReports(TbvBand& band) {
   host.WaitingBand = nullptr;
 }
 
-bool ReplaySubReport(TbvPage& page) {
+bool ReplaySubReport(PageRun& page) {
   TbvBand* complete = nullptr;
   while (page.ReplayPos < static_cast<int>(page.DeferredBands.size())) {
     const DeferredBand entry = page.DeferredBands[page.ReplayPos];
@@ -104,7 +103,7 @@ bool ReplaySubReport(TbvPage& page) {
 }
 
 void RunSubReports(TbvBand& band) {
-  TbvPage& host = *band.Page;
+  PageRun& host = *band.Page;
   const std::vector<Inner> inner = subReportsOf(band);
   if (band.SubReportFinished.size() != inner.size()) band.SubReportFinished.assign(inner.size(), 0);
   int columnTop = -1;
@@ -122,7 +121,7 @@ void RunSubReports(TbvBand& band) {
     bool progressed = false;
     for (std::size_t i = 0; i < inner.size(); ++i) {
       if (band.SubReportFinished[i]) continue;
-      TbvPage& p = *inner[i].Page;
+      PageRun& p = *inner[i].Page;
       const int before = p.ReplayPos;
       const bool outOfRoom = ReplaySubReport(p);
       p.ForceFit = false;
@@ -150,12 +149,12 @@ void RunSubReports(TbvBand& band) {
     }
     forcing = false;
     if (inner.empty()) break;
-    TbvPage& first = *inner.front().Page;
+    PageRun& first = *inner.front().Page;
     freshArea = true;
-    if (first.CurColumn < first.ColCount - 1) {
+    if (first.CurColumn < first.Template.ColCount - 1) {
       columnTop = std::max(columnTop, first.CurY);
       ++first.CurColumn;
-      first.CurX += first.ColWidth + first.ColGap;
+      first.CurX += first.ColWidth + first.Template.ColGap;
       newColumn = true;
     } else if (band.BandType == btPageFooter) {
       band.Done = 1;  // a footer's subreport is cut off once its columns are used up
@@ -164,7 +163,7 @@ void RunSubReports(TbvBand& band) {
       for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
       NewPage(host);
       first.CurColumn = 0;
-      if (first.ColCount > 1) first.CurX = LeftX(first);
+      if (first.Template.ColCount > 1) first.CurX = LeftX(first.Template);
       newColumn = false;
     }
   } while (!band.Done && !runTerminated());
@@ -173,25 +172,25 @@ void RunSubReports(TbvBand& band) {
   host.WaitingBand = nullptr;
 }
 
-bool ContinueOnNextHostPage(TbvPage& page) {
+bool ContinueOnNextHostPage(PageRun& page) {
   TbvBand* band = page.HostBand;
   if (!band || band->Page->IsSubReportPage) return false;
-  TbvPage& host = *band->Page;
+  PageRun& host = *band->Page;
   host.CurY = std::max(host.CurY, page.CurY);  // the host's column footer goes below what the page printed
   NewPage(host);
   band->SubReportBottom = host.CurY;
   // Every inner page of the band that is still printing goes on from the top of the new page.
   for (const Inner& s : subReportsOf(*band)) {
-    TbvPage& p = *s.Page;
+    PageRun& p = *s.Page;
     p.CurY = p.ContentTopY = host.CurY;
     p.CurBottomY = host.CurBottomY - ReserveBelow(*band);
     p.CurColumn = 0;
-    if (p.ColCount > 1) p.CurX = LeftX(p);
+    if (p.Template.ColCount > 1) p.CurX = LeftX(p.Template);
   }
   return true;
 }
 
-void ClearDeferred(TbvPage& page) {
+void ClearDeferred(PageRun& page) {
   page.DeferredBands.clear();
   page.ReplayPos = 0;
   page.HostBand = nullptr;

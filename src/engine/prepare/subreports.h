@@ -7,19 +7,19 @@
 namespace bevaro {
 
 class TbvBand;
-class TbvPage;
+class PageRun;
 
 /// Records the inner pages of the band's subreport objects and places them in the band.
 void StartSubReports(TbvBand& band);
 /// Replays the recorded inner pages onto the host until all have finished.
 void RunSubReports(TbvBand& band);
 /// Replays an inner page's recorded entries; true when it ran out of room.
-bool ReplaySubReport(TbvPage& page);
+bool ReplaySubReport(PageRun& page);
 /// Forgets an inner page's recorded entries.
-void ClearDeferred(TbvPage& page);
+void ClearDeferred(PageRun& page);
 /// Moves an inner page that has a fresh host column already, and still runs
 /// out of room, on to the host's next page, where its band goes on; false
 /// when the host cannot break (it is an inner page itself).
-bool ContinueOnNextHostPage(TbvPage& page);
+bool ContinueOnNextHostPage(PageRun& page);
 
 }  // namespace bevaro

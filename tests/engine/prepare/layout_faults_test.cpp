@@ -15,6 +15,7 @@
 #include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/prepare_support.h"
 #include "engine/prepare/report_run.h"
 
@@ -123,10 +124,10 @@ TEST_F(LayoutFaults, PagesAddedWithNothingOnThemStopTheRunWithAnErrorNamingTheBa
   ReportRun run(*p.Report);
   engine().PreparingReport = p.Report.get();
   engine().CurReport = p.Report.get();
-  TbvPage& page = p.Report->Pages.Pages(0);
+  PageRun page(p.Report->Pages.Pages(0));
   SetUpPage(page);
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  p.Report->EMFPages.AddPage(page);
+  p.Report->EMFPages.AddPage(page.Template);
   for (int i = 0; i < 50 && !engine().ErrorFlag; ++i) NewPage(page, page.Bands[btMasterData]);
   ASSERT_TRUE(engine().ErrorFlag);
   EXPECT_LT(p.Report->EMFPages.Count(), 10);
