@@ -14,9 +14,9 @@
 
 namespace bevaro {
 
+class PageRun;
 class TbvBandView;
 class TbvDataset;
-class PageRun;
 class TbvReport;
 class TbvView;
 

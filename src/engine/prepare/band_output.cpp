@@ -351,7 +351,17 @@ class GroupHeaderOutline {
   Canvas* m_canvas;
 };
 
+class Printer final : public BandPrinter {
+ public:
+  bool DrawBand(TbvBand& band) const override { return bevaro::DrawBand(band); }
+};
+
 }  // namespace
+
+const BandPrinter& BandOutputPrinter() {
+  static const Printer printer;
+  return printer;
+}
 
 bool DrawBand(TbvBand& band) {
   PageRun& page = *band.Page;

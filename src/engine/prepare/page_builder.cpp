@@ -16,6 +16,7 @@
 #include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/prepare/report_run.h"
+#include "engine/prepare/subreports.h"
 #include "engine/report.h"
 #include "engine/subreport_view.h"
 #include "expr/expr.h"
@@ -373,6 +374,13 @@ class DataLoop {
   std::vector<TbvBand*> m_pending;  // grows as needed: no fixed limit on pending bands
 };
 
+/// The page builder as the subreport runner has it work on an inner page.
+class InnerPages final : public InnerPageBuilder {
+ public:
+  void RecordPage(PageRun& page) const override { BuildPage(page); }
+  void CompleteList(PageRun& page, TbvBand& band) const override { bevaro::CompleteList(page, band); }
+};
+
 }  // namespace
 
 void MarkSubReportPages(ReportRun& run, const PageRun& page) {
@@ -383,6 +391,9 @@ void MarkSubReportPages(ReportRun& run, const PageRun& page) {
 }
 
 void SetUpPage(PageRun& page) {
+  static const InnerPages innerPages;
+  page.Printer = &BandOutputPrinter();
+  page.Builder = &innerPages;
   page.RunTimeBands.clear();
   for (int type = 0; type < kBandTypeCount; ++type) page.Bands[type] = &newBand(page, type);
 

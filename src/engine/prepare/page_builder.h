@@ -6,26 +6,12 @@
 // footers and groups, and the page-end bands, opening a new prepared page
 // whenever a band does not fit.
 
-#include <cstdint>
-
 namespace bevaro {
 
-/// What a step recorded while a subreport page runs (DeferredBand.Action)
-/// does when it is replayed.
-enum DeferredAction : std::uint8_t {
-  daPrint = 0,        // print the band
-  daFirst = 1,        // the band's data source goes to its first record
-  daNext = 2,         // the band's data source moves to its next record
-  daAccumulate = 3,   // the band's aggregates take the current record
-  daCount = 4,        // a record was printed: the line counters go on
-  daResetGroup = 5,   // a group (the band, a group header) starts: the master's aggregates restart
-  daLineRestart = 6,  // the band's line number restarts
-};
-
-class TbvBand;
-class TbvDataset;
 class PageRun;
 class ReportRun;
+class TbvBand;
+class TbvDataset;
 
 /// Marks the pages the page's subreport objects show as inner pages, which
 /// print only inside their subreport object.

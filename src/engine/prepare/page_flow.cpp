@@ -3,7 +3,6 @@
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/prepare/band.h"
-#include "engine/prepare/band_output.h"
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_run.h"
 #include "engine/prepare/report_run.h"
@@ -47,10 +46,10 @@ bool InPageFlow() { return currentRun() && currentRun()->PageFlowDepth > 0; }
 void OutputBand(PageRun& page, TbvBand* band) {
   if (!band) return;
   if (page.IsSubReportRun) {
-    page.DeferredBands.push_back({band, 0});
+    page.DeferredBands.push_back({band, daPrint});
     return;
   }
-  DrawBand(*band);
+  page.Printer->DrawBand(*band);
 }
 
 void NewPage(PageRun& page, const TbvBand* asking) {

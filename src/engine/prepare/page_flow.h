@@ -1,14 +1,27 @@
 #pragma once
 // The page flow: where the next band goes on the prepared pages. It ends a
 // column or a page (column footer, page footers) and opens the next one
-// (overlay, page header, column header). The bands it prints itself always
-// print where they stand: they never ask for another column or page, so
-// ending a page can never start ending one again.
+// (overlay, page header, column header). The bands it prints itself go
+// through the page run's band printer and always print where they stand:
+// they never ask for another column or page, so ending a page can never start
+// ending one again.
 
 namespace bevaro {
 
-class TbvBand;
 class PageRun;
+class TbvBand;
+
+/// Prints a band at the print position. The page flow prints its page-start
+/// and page-end bands through it, the subreport runner the bands it replays;
+/// band output implements it.
+class BandPrinter {
+ public:
+  /// Prints the band; true when it could not be printed where it stood.
+  virtual bool DrawBand(TbvBand& band) const = 0;
+
+ protected:
+  ~BandPrinter() = default;
+};
 
 /// Prints the band, or records it when the page runs as a subreport; nothing for no band.
 void OutputBand(PageRun& page, TbvBand* band);

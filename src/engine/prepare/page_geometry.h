@@ -4,8 +4,8 @@
 
 namespace bevaro {
 
-class TbvBand;
 class PageRun;
+class TbvBand;
 class TbvPage;
 
 /// Where the printable area of a page starts and ends, from its margins (or

@@ -13,9 +13,23 @@
 
 namespace bevaro {
 
+class BandPrinter;
+class InnerPageBuilder;
 class TbvBand;
 
-/// One band step recorded while a subreport page runs (see DeferredAction).
+/// What a step recorded while a subreport page runs (DeferredBand.Action)
+/// does when it is replayed.
+enum DeferredAction : std::uint8_t {
+  daPrint = 0,        // print the band
+  daFirst = 1,        // the band's data source goes to its first record
+  daNext = 2,         // the band's data source moves to its next record
+  daAccumulate = 3,   // the band's aggregates take the current record
+  daCount = 4,        // a record was printed: the line counters go on
+  daResetGroup = 5,   // a group (the band, a group header) starts: the master's aggregates restart
+  daLineRestart = 6,  // the band's line number restarts
+};
+
+/// One band step recorded while a subreport page runs.
 struct DeferredBand {
   TbvBand* Band = nullptr;
   std::uint8_t Action = 0;
@@ -57,6 +71,12 @@ class PageRun {
   int ColumnNo = 0;
   int RecordNo = 0;
   int ColWidth = 0;
+
+  /// What prints the page's bands for the page flow and the subreport
+  /// runner, and what records the page when it prints inside a subreport
+  /// object; both are given when the page is set up.
+  const BandPrinter* Printer = nullptr;
+  const InnerPageBuilder* Builder = nullptr;
 };
 
 }  // namespace bevaro

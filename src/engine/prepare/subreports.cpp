@@ -7,8 +7,6 @@
 #include "engine/context.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
-#include "engine/prepare/band_output.h"
-#include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_run.h"
@@ -49,7 +47,7 @@ void StartSubReports(TbvBand& band) {
     ClearDeferred(p);
     p.IsSubReportRun = true;
     engine().CurPage = &p;
-    BuildPage(p);
+    p.Builder->RecordPage(p);
     engine().CurPage = &host;
     p.CurY = s.View->Top + band.Y;
     p.CurBottomY = host.CurBottomY - ReserveBelow(band);  // the host's column footer keeps its room
@@ -90,15 +88,15 @@ bool ReplaySubReport(PageRun& page) {
       if (page.WaitingBand) return true;
     } else if (!(b.View && !b.View->Visible)) {  // a hidden band counts as printed
       if (complete && !b.CompleteList) {
-        CompleteList(page, *complete);
+        page.Builder->CompleteList(page, *complete);
         complete = nullptr;
       }
       if (b.CompleteList && !complete) complete = &b;
-      if (DrawBand(b)) return true;
+      if (page.Printer->DrawBand(b)) return true;
     }
     ++page.ReplayPos;
   }
-  if (complete) CompleteList(page, *complete);
+  if (complete) page.Builder->CompleteList(page, *complete);
   return false;
 }
 

@@ -2,12 +2,26 @@
 // Subreports: a subreport object prints another template page inside its band.
 // The inner page's band sequence is recorded first (its data loop runs without
 // printing), then replayed onto the host's prepared pages, breaking the host's
-// columns and pages where the inner output runs out of room.
+// columns and pages where the inner output runs out of room. It records
+// through the inner page's builder and prints through its band printer, both
+// given to the page when it is set up.
 
 namespace bevaro {
 
-class TbvBand;
 class PageRun;
+class TbvBand;
+
+/// The page builder as the subreport runner has it work on an inner page.
+class InnerPageBuilder {
+ public:
+  /// Runs the inner page's data loop, recording its band sequence instead of printing.
+  virtual void RecordPage(PageRun& page) const = 0;
+  /// Fills the rest of the column with empty copies of a data band.
+  virtual void CompleteList(PageRun& page, TbvBand& band) const = 0;
+
+ protected:
+  ~InnerPageBuilder() = default;
+};
 
 /// Records the inner pages of the band's subreport objects and places them in the band.
 void StartSubReports(TbvBand& band);
