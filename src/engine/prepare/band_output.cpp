@@ -91,9 +91,9 @@ bool needsSplit(TbvBand& band, int height) {
   return BreakIfFull(band, page.CurY, height, true);
 }
 
-/// Where a split band goes on: the next column or page, or for an inner page the host's next page.
+/// Where a split band goes on: the next column or page, or for an inner page the host's next column or page.
 void continueSplit(TbvBand& band) {
-  if (band.Page->IsSubReportPage) ContinueOnNextHostPage(*band.Page);
+  if (band.Page->IsSubReportPage) ContinueInNextHostColumn(*band.Page);
   else BreakIfFull(band, band.Y, 10000, false);
 }
 

@@ -36,6 +36,20 @@ std::vector<Inner> subReportsOf(TbvBand& band) {
   return out;
 }
 
+/// Ends the host's column below what the band's subreports printed and opens
+/// its next column, or a new page after its last; each subreport goes on
+/// there from its first column, at its place across the band.
+void breakHost(TbvBand& band, const std::vector<Inner>& inner) {
+  PageRun& host = *band.Page;
+  for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
+  NextColumnOrPage(host, &band);
+  for (const Inner& s : inner) {
+    PageRun& p = *s.Page;
+    p.CurColumn = 0;
+    p.CurX = p.Template.ColCount > 1 ? LeftX(p.Template) : host.CurX + s.View->Left;
+  }
+}
+
 }  // namespace
 
 void StartSubReports(TbvBand& band) {
@@ -157,11 +171,7 @@ void RunSubReports(TbvBand& band) {
     } else if (band.BandType == btPageFooter) {
       band.Done = 1;  // a footer's subreport is cut off once its columns are used up
     } else {
-      // The host's column footer goes below what the subreports printed on this page.
-      for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
-      NewPage(host);
-      first.CurColumn = 0;
-      if (first.Template.ColCount > 1) first.CurX = LeftX(first.Template);
+      breakHost(band, inner);
       newColumn = false;
     }
   } while (!band.Done && !runTerminated());
@@ -170,20 +180,18 @@ void RunSubReports(TbvBand& band) {
   host.WaitingBand = nullptr;
 }
 
-bool ContinueOnNextHostPage(PageRun& page) {
+bool ContinueInNextHostColumn(PageRun& page) {
   TbvBand* band = page.HostBand;
   if (!band || band->Page->IsSubReportPage) return false;
   PageRun& host = *band->Page;
-  host.CurY = std::max(host.CurY, page.CurY);  // the host's column footer goes below what the page printed
-  NewPage(host);
+  const std::vector<Inner> inner = subReportsOf(*band);
+  breakHost(*band, inner);
   band->SubReportBottom = host.CurY;
-  // Every inner page of the band that is still printing goes on from the top of the new page.
-  for (const Inner& s : subReportsOf(*band)) {
+  // Every inner page of the band that is still printing goes on from the top of the new column.
+  for (const Inner& s : inner) {
     PageRun& p = *s.Page;
     p.CurY = p.ContentTopY = host.CurY;
     p.CurBottomY = host.CurBottomY - ReserveBelow(*band);
-    p.CurColumn = 0;
-    if (p.Template.ColCount > 1) p.CurX = LeftX(p.Template);
   }
   return true;
 }

@@ -32,8 +32,9 @@ bool ReplaySubReport(PageRun& page);
 /// Forgets an inner page's recorded entries.
 void ClearDeferred(PageRun& page);
 /// Moves an inner page that has a fresh host column already, and still runs
-/// out of room, on to the host's next page, where its band goes on; false
-/// when the host cannot break (it is an inner page itself).
-bool ContinueOnNextHostPage(PageRun& page);
+/// out of room, on to the host's next column (a new page after its last),
+/// where its band goes on; false when the host cannot break (it is an inner
+/// page itself).
+bool ContinueInNextHostColumn(PageRun& page);
 
 }  // namespace bevaro

@@ -101,6 +101,63 @@ TEST_F(LayoutFaults, ASubreportBandTallerThanTheHostPagePrintsOnceAndTheRunEnds)
   EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi", "alto", "alto|Verdi", "alto"}));
 }
 
+/// A master band over the customers whose subreport shows page 2: a band of innerHeight per order.
+std::string subreportHost(const std::string& pageExtra, int innerHeight) {
+  return R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" } ],
+    "pages": [ { "paperSize": 9, )" + pageExtra + R"(, "objects": [ )" +
+         band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " + memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "paperSize": 9, "objects": [ )" +
+         band("btMasterData", 20, innerHeight, R"("auxText": "Ordini")") + ", " + memo(40, 21, 100, 18, "[importo]") +
+         " ] } ] }";
+}
+
+TEST_F(LayoutFaults, ASubreportInAHostWithColumnsGoesOnInTheHostsNextColumn) {
+  auto data = test::loadShop("subcolumns", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  Prepared p(subreportHost(R"("colCount": 2)", 600));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  // Rossi's second order fills the second column; Verdi's order finds no room below it.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|20|Verdi", "30"}));
+  const auto pages = p.Texts();
+  ASSERT_EQ(pages.size(), 2u);
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;  // A4, 38 px margins
+  for (const test::PrintedText& t : pages[0]) {
+    if (t.Text == "Rossi" || t.Text == "10") EXPECT_LT(t.X, secondColumn) << t.Text;
+    else EXPECT_GE(t.X, secondColumn) << t.Text;
+    EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+  }
+  EXPECT_LT(pages[1][0].X, secondColumn);
+}
+
+TEST_F(LayoutFaults, ABandTallerThanThePageInASubreportNestedInAnotherGoesOnOverTheNextPages) {
+  auto data = test::loadShop("nestedtall", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  auto inner = test::loadShop("nestedtall-inner", test::kShopScript, "SELECT * FROM clienti WHERE id = 3", "Altri");
+  const std::string json = R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" },
+      { "name": "Altri", "kind": "database", "dataSet": "Altri.Clienti" } ],
+    "pages": [ { "paperSize": 9, "objects": [ )" +
+                           band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
+                           memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "paperSize": 9, "objects": [ )" +
+                           band("btMasterData", 20, 40, R"("auxText": "Ordini")") + ", " +
+                           memo(40, 21, 100, 18, "[importo]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 40, "width": 300, "height": 18, "subPage": 2 } ] },
+      { "paperSize": 9, "objects": [ )" +
+                           band("btMasterData", 20, 1200, R"("auxText": "Altri")") + ", " +
+                           memo(40, 21, 100, 18, "alto [nome]") + ", " + memo(40, 1150, 100, 18, "fondo") +
+                           " ] } ] }";
+  Prepared p(json);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  // Each order's inner band is split once: its top on one page, its bottom on the next.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|alto Verdi", "fondo|20|alto Verdi", "fondo"}));
+  for (const auto& page : p.Texts())
+    for (const test::PrintedText& t : page) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+}
+
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
   auto data = test::loadShop("innerfirst", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
   const std::string json = R"({ "dataSources": [
