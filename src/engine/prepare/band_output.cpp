@@ -83,7 +83,7 @@ bool needsSplit(TbvBand& band, int height) {
   PageRun& page = *band.Page;
   if (!BreakIfFull(band, page.CurY, height, true) || InPageFlow()) return false;
   if (page.IsSubReportPage) {
-    if (!page.ForceFit || !page.HostBand || page.HostBand->Page->IsSubReportPage) return false;
+    if (!page.ForceFit || !PrintsInBreakableHost(page)) return false;
     page.ContentTopY = page.CurY;
     return true;
   }
@@ -448,6 +448,7 @@ void DrawBandContent(TbvBand& band) {
 
 int MeasureBand(TbvBand& band) {
   EngineContext& e = engine();
+  e.CurPage = band.Page;  // names resolve through the band's own page, which may be a subreport's
   e.CurBand = &band;
   e.BandBottom = band.DY;
   for (TbvView* v : band.Objects) {

@@ -36,18 +36,48 @@ std::vector<Inner> subReportsOf(TbvBand& band) {
   return out;
 }
 
+/// Each subreport of the band goes on from its first column, at its place across the band's column.
+void placeInColumn(const TbvBand& band, const std::vector<Inner>& inner) {
+  for (const Inner& s : inner) {
+    PageRun& p = *s.Page;
+    p.CurColumn = 0;
+    p.CurX = p.Template.ColCount > 1 ? LeftX(p.Template) : band.Page->CurX + s.View->Left;
+  }
+}
+
 /// Ends the host's column below what the band's subreports printed and opens
-/// its next column, or a new page after its last; each subreport goes on
-/// there from its first column, at its place across the band.
+/// its next column, or a new page after its last, where they go on.
 void breakHost(TbvBand& band, const std::vector<Inner>& inner) {
   PageRun& host = *band.Page;
   for (const Inner& s : inner) host.CurY = std::max(host.CurY, s.Page->CurY);
   NextColumnOrPage(host, &band);
-  for (const Inner& s : inner) {
-    PageRun& p = *s.Page;
-    p.CurColumn = 0;
-    p.CurX = p.Template.ColCount > 1 ? LeftX(p.Template) : host.CurX + s.View->Left;
+  placeInColumn(band, inner);
+}
+
+/// The bands an inner page prints in, from its own host band out to the one
+/// on a page of its own; empty when the page is not replaying in one.
+std::vector<TbvBand*> hostChain(const PageRun& page) {
+  std::vector<TbvBand*> chain;
+  const std::size_t limit = currentRun() ? currentRun()->PageRuns.size() : 0;  // a page shown inside itself
+  for (TbvBand* band = page.HostBand; band && chain.size() < limit; band = band->Page->HostBand) {
+    chain.push_back(band);
+    if (!band->Page->IsSubReportPage) return chain;
   }
+  return {};
+}
+
+/// Where the replay of an inner page stands: its position, then those of the
+/// subreports its waiting band replays, and theirs.
+void replayState(const PageRun& page, std::vector<int>& state) {
+  state.push_back(page.ReplayPos);
+  if (page.WaitingBand && state.size() <= (currentRun() ? currentRun()->PageRuns.size() : 0))
+    for (const Inner& s : subReportsOf(*page.WaitingBand)) replayState(*s.Page, state);
+}
+
+std::vector<int> replayState(const PageRun& page) {
+  std::vector<int> state;
+  replayState(page, state);
+  return state;
 }
 
 }  // namespace
@@ -130,14 +160,22 @@ void RunSubReports(TbvBand& band) {
       }
     band.Done = 1;
     band.SubReportBottom = host.CurY;
+    // An inner page told to print its band on a fresh area, whose band waits
+    // on its own subreports, passes that on to them.
+    if (host.IsSubReportPage && host.ForceFit) {
+      for (std::size_t i = 0; i < inner.size(); ++i)
+        if (!band.SubReportFinished[i]) inner[i].Page->ForceFit = true;
+      host.ForceFit = false;
+    }
     bool progressed = false;
     for (std::size_t i = 0; i < inner.size(); ++i) {
       if (band.SubReportFinished[i]) continue;
       PageRun& p = *inner[i].Page;
-      const int before = p.ReplayPos;
+      // Bands printed by the subreports a waiting band holds count as progress too.
+      const std::vector<int> before = replayState(p);
       const bool outOfRoom = ReplaySubReport(p);
       p.ForceFit = false;
-      progressed = progressed || p.ReplayPos != before || !outOfRoom;
+      progressed = progressed || replayState(p) != before || !outOfRoom;
       if (outOfRoom) {
         band.Done = 0;
         continue;
@@ -180,18 +218,25 @@ void RunSubReports(TbvBand& band) {
   host.WaitingBand = nullptr;
 }
 
+bool PrintsInBreakableHost(const PageRun& page) { return !hostChain(page).empty(); }
+
 bool ContinueInNextHostColumn(PageRun& page) {
-  TbvBand* band = page.HostBand;
-  if (!band || band->Page->IsSubReportPage) return false;
-  PageRun& host = *band->Page;
-  const std::vector<Inner> inner = subReportsOf(*band);
-  breakHost(*band, inner);
-  band->SubReportBottom = host.CurY;
-  // Every inner page of the band that is still printing goes on from the top of the new column.
-  for (const Inner& s : inner) {
-    PageRun& p = *s.Page;
-    p.CurY = p.ContentTopY = host.CurY;
-    p.CurBottomY = host.CurBottomY - ReserveBelow(*band);
+  const std::vector<TbvBand*> chain = hostChain(page);
+  if (chain.empty()) return false;
+  PageRun& host = *chain.back()->Page;
+  host.CurY = std::max(host.CurY, page.CurY);  // the host's column footer goes below what the page printed
+  // From the outermost band in: every inner page still printing goes on from the top of the new column.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    TbvBand& band = **it;
+    const std::vector<Inner> inner = subReportsOf(band);
+    if (it == chain.rbegin()) breakHost(band, inner);
+    else placeInColumn(band, inner);
+    band.SubReportBottom = host.CurY;
+    for (const Inner& s : inner) {
+      PageRun& p = *s.Page;
+      p.CurY = p.ContentTopY = host.CurY;
+      p.CurBottomY = band.Page->CurBottomY - ReserveBelow(band);
+    }
   }
   return true;
 }

@@ -31,10 +31,12 @@ void RunSubReports(TbvBand& band);
 bool ReplaySubReport(PageRun& page);
 /// Forgets an inner page's recorded entries.
 void ClearDeferred(PageRun& page);
+/// True when an inner page replays in a band on a page of its own, directly
+/// or through the subreports of other inner pages: that page can break.
+bool PrintsInBreakableHost(const PageRun& page);
 /// Moves an inner page that has a fresh host column already, and still runs
-/// out of room, on to the host's next column (a new page after its last),
-/// where its band goes on; false when the host cannot break (it is an inner
-/// page itself).
+/// out of room, on to the next column of the page it prints in (a new page
+/// after its last), where its band goes on; false when there is no such page.
 bool ContinueInNextHostColumn(PageRun& page);
 
 }  // namespace bevaro

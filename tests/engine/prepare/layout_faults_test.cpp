@@ -152,8 +152,8 @@ TEST_F(LayoutFaults, ABandTallerThanThePageInASubreportNestedInAnotherGoesOnOver
                            " ] } ] }";
   Prepared p(json);
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  // Each order's inner band is split once: its top on one page, its bottom on the next.
-  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|alto Verdi", "fondo|20|alto Verdi", "fondo"}));
+  // Each order's inner band starts on a fresh page and is split once, its bottom on the next page.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10", "alto Verdi", "fondo|20", "alto Verdi", "fondo"}));
   for (const auto& page : p.Texts())
     for (const test::PrintedText& t : page) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
 }
