@@ -462,8 +462,8 @@ void SetUpPage(PageRun& page) {
   }
 
   pairGroups(page);
-  if (page.Template.ColCount < 1) page.Template.ColCount = 1;
-  page.ColWidth = (RightX(page.Template) - LeftX(page.Template)) / page.Template.ColCount;
+  page.ColCount = std::max(page.Template.ColCount, 1);
+  page.ColWidth = (RightX(page.Template) - LeftX(page.Template)) / page.ColCount;
   engine().CurPage = &page;
 
   std::vector<TbvBand*> bindOrder;

@@ -72,7 +72,7 @@ void NewPage(PageRun& page, const TbvBand* asking) {
 }
 
 void NextColumnOrPage(PageRun& page, const TbvBand* asking) {
-  if (page.CurColumn >= page.Template.ColCount - 1) {
+  if (page.CurColumn >= page.ColCount - 1) {
     NewPage(page, asking);
     return;
   }

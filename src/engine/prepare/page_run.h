@@ -70,6 +70,7 @@ class PageRun {
   bool ForceFit = false;
   int ColumnNo = 0;
   int RecordNo = 0;
+  int ColCount = 1;  // the template page's, at least one
   int ColWidth = 0;
 
   /// What prints the page's bands for the page flow and the subreport

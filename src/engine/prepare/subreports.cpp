@@ -41,7 +41,7 @@ void placeInColumn(const TbvBand& band, const std::vector<Inner>& inner) {
   for (const Inner& s : inner) {
     PageRun& p = *s.Page;
     p.CurColumn = 0;
-    p.CurX = p.Template.ColCount > 1 ? LeftX(p.Template) : band.Page->CurX + s.View->Left;
+    p.CurX = p.ColCount > 1 ? LeftX(p.Template) : band.Page->CurX + s.View->Left;
   }
 }
 
@@ -54,12 +54,14 @@ void breakHost(TbvBand& band, const std::vector<Inner>& inner) {
   placeInColumn(band, inner);
 }
 
+/// How deep subreports can nest: pages that show each other would chain without end.
+std::size_t nestingLimit() { return currentRun() ? currentRun()->PageRuns.size() : 0; }
+
 /// The bands an inner page prints in, from its own host band out to the one
 /// on a page of its own; empty when the page is not replaying in one.
 std::vector<TbvBand*> hostChain(const PageRun& page) {
   std::vector<TbvBand*> chain;
-  const std::size_t limit = currentRun() ? currentRun()->PageRuns.size() : 0;  // a page shown inside itself
-  for (TbvBand* band = page.HostBand; band && chain.size() < limit; band = band->Page->HostBand) {
+  for (TbvBand* band = page.HostBand; band && chain.size() < nestingLimit(); band = band->Page->HostBand) {
     chain.push_back(band);
     if (!band->Page->IsSubReportPage) return chain;
   }
@@ -70,7 +72,7 @@ std::vector<TbvBand*> hostChain(const PageRun& page) {
 /// subreports its waiting band replays, and theirs.
 void replayState(const PageRun& page, std::vector<int>& state) {
   state.push_back(page.ReplayPos);
-  if (page.WaitingBand && state.size() <= (currentRun() ? currentRun()->PageRuns.size() : 0))
+  if (page.WaitingBand && state.size() <= nestingLimit())
     for (const Inner& s : subReportsOf(*page.WaitingBand)) replayState(*s.Page, state);
 }
 
@@ -157,6 +159,8 @@ void RunSubReports(TbvBand& band) {
       for (const Inner& s : inner) {
         s.Page->CurY = newColumn ? s.View->Top + band.Y : host.CurY;
         s.Page->CurBottomY = host.CurBottomY - ReserveBelow(band);
+        // The host may have moved to another column since (an outer host's break).
+        if (s.Page->ColCount == 1) s.Page->CurX = host.CurX + s.View->Left;
       }
     band.Done = 1;
     band.SubReportBottom = host.CurY;
@@ -201,7 +205,7 @@ void RunSubReports(TbvBand& band) {
     if (inner.empty()) break;
     PageRun& first = *inner.front().Page;
     freshArea = true;
-    if (first.CurColumn < first.Template.ColCount - 1) {
+    if (first.CurColumn < first.ColCount - 1) {
       columnTop = std::max(columnTop, first.CurY);
       ++first.CurColumn;
       first.CurX += first.ColWidth + first.Template.ColGap;

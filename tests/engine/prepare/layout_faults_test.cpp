@@ -134,28 +134,40 @@ TEST_F(LayoutFaults, ASubreportInAHostWithColumnsGoesOnInTheHostsNextColumn) {
 TEST_F(LayoutFaults, ABandTallerThanThePageInASubreportNestedInAnotherGoesOnOverTheNextPages) {
   auto data = test::loadShop("nestedtall", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
   auto inner = test::loadShop("nestedtall-inner", test::kShopScript, "SELECT * FROM clienti WHERE id = 3", "Altri");
-  const std::string json = R"({ "dataSources": [
+  const auto source = [](const std::string& hostExtra) {
+    return R"({ "dataSources": [
       { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
       { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" },
       { "name": "Altri", "kind": "database", "dataSet": "Altri.Clienti" } ],
-    "pages": [ { "paperSize": 9, "objects": [ )" +
-                           band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
-                           memo(40, 101, 100, 18, "[nome]") + R"(,
+    "pages": [ { "paperSize": 9, )" +
+           hostExtra + R"("objects": [ )" + band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
+           memo(40, 101, 100, 18, "[nome]") + R"(,
         { "kind": "subreport", "left": 0, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
       { "paperSize": 9, "objects": [ )" +
-                           band("btMasterData", 20, 40, R"("auxText": "Ordini")") + ", " +
-                           memo(40, 21, 100, 18, "[importo]") + R"(,
+           band("btMasterData", 20, 40, R"("auxText": "Ordini")") + ", " + memo(40, 21, 100, 18, "[importo]") + R"(,
         { "kind": "subreport", "left": 0, "top": 40, "width": 300, "height": 18, "subPage": 2 } ] },
       { "paperSize": 9, "objects": [ )" +
-                           band("btMasterData", 20, 1200, R"("auxText": "Altri")") + ", " +
-                           memo(40, 21, 100, 18, "alto [nome]") + ", " + memo(40, 1150, 100, 18, "fondo") +
-                           " ] } ] }";
-  Prepared p(json);
-  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  // Each order's inner band starts on a fresh page and is split once, its bottom on the next page.
-  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10", "alto Verdi", "fondo|20", "alto Verdi", "fondo"}));
-  for (const auto& page : p.Texts())
-    for (const test::PrintedText& t : page) EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+           band("btMasterData", 20, 1200, R"("auxText": "Altri")") + ", " + memo(40, 21, 100, 18, "alto [nome]") +
+           ", " + memo(40, 1150, 100, 18, "fondo") + " ] } ] }";
+  };
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;  // A4, 38 px margins
+  struct Case {
+    const char* HostExtra;
+    std::vector<std::string> Lines;
+    bool TopInSecondColumn;  // where each order's inner band starts, split once, its bottom on the next page
+  };
+  for (const Case& c : {Case{"", {"Rossi|10", "alto Verdi", "fondo|20", "alto Verdi", "fondo"}, false},
+                        Case{R"("colCount": 2, )", {"Rossi|10|alto Verdi", "fondo|20|alto Verdi", "fondo"}, true}}) {
+    Prepared p(source(c.HostExtra));
+    ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+    EXPECT_EQ(p.Lines(), c.Lines) << c.HostExtra;
+    for (const auto& page : p.Texts())
+      for (const test::PrintedText& t : page) {
+        EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+        if (t.Text == "alto Verdi") EXPECT_EQ(t.X >= secondColumn, c.TopInSecondColumn) << c.HostExtra;
+        else EXPECT_LT(t.X, secondColumn) << t.Text;
+      }
+  }
 }
 
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
