@@ -34,7 +34,7 @@ bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 
 bool isBandObject(const TbvView& view) { return view.Kind == okBand; }
 
-/// A new run-time band owned by the page.
+/// A new run-time band owned by the page run.
 TbvBand& newBand(PageRun& page, int type) {
   return *page.RunTimeBands.emplace_back(std::make_unique<TbvBand>(static_cast<std::uint8_t>(type), &page));
 }
