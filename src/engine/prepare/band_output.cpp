@@ -126,7 +126,8 @@ class BottomMarginClip {
 void drawEmpty(TbvBand& band) {
   PageRun& page = *band.Page;
   for (TbvView* v : band.Objects) {
-    ObjectShift shift(*v, (page.ColWidth + page.Template.ColGap) * page.CurColumn, page.CurY);
+    // Across as its filled copies: an inner page stands where its host column and subreport object put it.
+    ObjectShift shift(*v, page.CurX - LeftX(page.Template), page.CurY);
     const int height = v->Height;
     v->Height = v->SavedHeight;
     if (engine().CurCanvas && !engine().FirstPass) {

@@ -170,6 +170,27 @@ TEST_F(LayoutFaults, ABandTallerThanThePageInASubreportNestedInAnotherGoesOnOver
   }
 }
 
+TEST_F(LayoutFaults, EmptyCopiesOfASubreportInTheHostsSecondColumnFillThatColumn) {
+  auto data = test::loadShop("subfillcolumn", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  std::string json = subreportHost(R"("colCount": 2)", 200);
+  const std::string completeList = R"("auxText": "Ordini", "flags": 16)";
+  json.replace(json.find(R"("auxText": "Ordini")"), std::string(R"("auxText": "Ordini")").size(), completeList);
+  json.replace(json.find(R"("memo": ["[importo]"])"), std::string(R"("memo": ["[importo]"])").size(),
+               R"("memo": ["[importo]"], "fillColor": 12632256)");
+  Prepared p(json);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  // Rossi's orders and their empty copies fill the first column; Verdi's the second.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|20|Verdi|30"}));
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;
+  int inSecond = 0;
+  for (const EmfRecord& r : test::recordsOf(p.Report->EMFPages.Pages(0).Metafile, emf::Rectangle)) {
+    const Rect box = r.RectAt(8);
+    EXPECT_LE(box.Right, 794 - 38) << box.Left;  // inside the printable width
+    if (box.Left >= secondColumn) ++inSecond;
+  }
+  EXPECT_GT(inSecond, 1);  // Verdi's order and at least one empty copy
+}
+
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
   auto data = test::loadShop("innerfirst", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
   const std::string json = R"({ "dataSources": [
