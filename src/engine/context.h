@@ -15,9 +15,9 @@
 namespace bevaro {
 
 class Canvas;
+class PageRun;
 class ReportRun;
 class TbvBand;
-class TbvPage;
 class TbvReport;
 class TbvView;
 
@@ -37,7 +37,7 @@ struct EngineContext {
   TbvReport* PreparingReport = nullptr;
   /// The preparation running on this thread.
   ReportRun* Run = nullptr;
-  TbvPage* CurPage = nullptr;   // template page being built
+  PageRun* CurPage = nullptr;   // page run being built
   TbvBand* CurBand = nullptr;   // run-time band being printed or measured
   TbvView* CurView = nullptr;   // object being drawn or expanded
   Canvas* CurCanvas = nullptr;  // canvas of the prepared page being drawn

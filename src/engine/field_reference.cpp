@@ -1,10 +1,10 @@
 #include "engine/field_reference.h"
 
 #include "data/data_set.h"
-#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/data_sources.h"
-#include "engine/pages.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/prepare/run_data.h"
 #include "engine/report.h"

@@ -1,7 +1,6 @@
 #include "engine/pages.h"
 
 #include "engine/context.h"
-#include "engine/prepare/band.h"
 #include "engine/report_messages.h"
 #include "engine/subreport_view.h"
 #include "engine/template_records.h"

@@ -1,8 +1,7 @@
 #pragma once
-// The template pages of a report: paper and layout fields, the owned objects,
-// and the run-time fields the page builder uses.
+// The template pages of a report: paper and layout fields and the owned
+// objects. What a page is while a run prepares it lives in its page run.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,17 +12,10 @@
 namespace bevaro {
 
 class Stream;
-class TbvBand;
 class TbvReport;
 class TbvView;
 
 constexpr int kBandTypeCount = 22;
-
-/// One band step recorded while a subreport page runs: 0 print, 1 first record, 2 next record.
-struct DeferredBand {
-  TbvBand* Band = nullptr;
-  std::uint8_t Action = 0;
-};
 
 class TbvPage {
  public:
@@ -57,33 +49,6 @@ class TbvPage {
 
   std::vector<std::unique_ptr<TbvView>> Objects;
   bevaro::PageMetrics PageMetrics;
-
-  // Run-time fields of the page builder. The bands belong to the page while it is set up.
-  std::vector<std::unique_ptr<TbvBand>> RunTimeBands;
-  std::array<TbvBand*, kBandTypeCount> Bands{};  // the first band of each type
-  bool IsSubReportPage = false;
-  bool BandsBuilt = false;
-  int CurY = 0, CurBottomY = 0, CurColumn = 0, ColumnStartY = 0, CurX = 0;
-  /// Where the content of a fresh page begins, below its page header and
-  /// column header: a band that does not fit there gains nothing from a break
-  /// and goes on over the next pages from there. An inner page's is the top of
-  /// the host column it was given.
-  int ContentTopY = -1;
-  /// The open column has its footer already: the last column of a template
-  /// page gets it before the report footer, which may then go on to a new column.
-  bool ColumnFooterShown = false;
-  std::vector<DeferredBand> DeferredBands;
-  bool IsSubReportRun = false;
-  int ReplayPos = 0;
-  TbvBand* WaitingBand = nullptr;
-  /// An inner page's host band while it replays there.
-  TbvBand* HostBand = nullptr;
-  /// An inner page whose band did not fit even on a fresh host page prints it
-  /// anyway, overrunning, instead of breaking the host forever.
-  bool ForceFit = false;
-  int ColumnNo = 0;
-  int RecordNo = 0;
-  int ColWidth = 0;
 };
 
 class TbvPages {

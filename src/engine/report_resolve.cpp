@@ -9,10 +9,10 @@
 
 #include "data/data_set.h"
 #include "data/field.h"
-#include "engine/prepare/band.h"
 #include "engine/context.h"
 #include "engine/field_reference.h"
-#include "engine/pages.h"
+#include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/report_run.h"
 #include "engine/prepare/statistics.h"
 #include "engine/report.h"

@@ -8,6 +8,7 @@
 #include "data/sqlite_database.h"
 #include "data/test_database.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/context.h"
 #include "engine/data_sources.h"
 #include "engine/field_reference.h"
@@ -229,10 +230,11 @@ TEST_P(FieldReferences, ResolveToTheNamedDatasetAndField) {
   detail.BandType = 8;
   detail.DataSet = &detailSource;
   TbvPage page;
-  page.Bands[8] = &detail;
+  PageRun pageRun(page);
+  pageRun.Bands[8] = &detail;
   TbvMemoView memo(Report);
   memo.ParentBandType = 9;  // detail footer: the detail data band's dataset
-  engine().CurPage = &page;
+  engine().CurPage = &pageRun;
   engine().CurView = &memo;
 
   const FieldReference ref = ResolveField(c.Name);
@@ -268,9 +270,10 @@ TEST_F(DataSources, UnqualifiedNameFollowsTheObjectsBandType) {
   TbvBand master{0, nullptr};
   master.DataSet = &Source;
   TbvPage page;
-  page.Bands[5] = &master;
+  PageRun pageRun(page);
+  pageRun.Bands[5] = &master;
   TbvMemoView memo(Report);
-  engine().CurPage = &page;
+  engine().CurPage = &pageRun;
   engine().CurView = &memo;
   for (int type : {0, 4, 6, 14, 17}) {
     memo.ParentBandType = static_cast<std::uint8_t>(type);

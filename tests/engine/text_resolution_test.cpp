@@ -11,6 +11,7 @@
 #include "data/memory_data_set.h"
 #include "drawn_records.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/data_sources.h"
 #include "engine/memo_view.h"
 #include "engine/pages.h"
@@ -41,14 +42,14 @@ class TextResolution : public testing::Test {
     source.SetDataSet(this->orders);
     band.BandType = 5;
     band.DataSet = &source;
-    page.Bands[5] = &band;
+    pageRun.Bands[5] = &band;
     memo = std::make_unique<TbvMemoView>(report);
     memo->ParentBand = &band;
     memo->ParentBandType = 5;
 
     engine().OutputMode = kPrintOutput;
     engine().CurReport = report;
-    engine().CurPage = &page;
+    engine().CurPage = &pageRun;
     engine().CurBand = &band;
     engine().ErrorFlag = false;
     engine().PreparingReport = report;
@@ -79,6 +80,7 @@ class TextResolution : public testing::Test {
   TbvDBDataSet source;
   TbvBand band{0, nullptr};
   TbvPage page;
+  PageRun pageRun{page};
   std::unique_ptr<TbvMemoView> memo;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_types.h"
+#include "engine/prepare/page_run.h"
 #include "engine/report.h"
 #include "expr/expr.h"
 

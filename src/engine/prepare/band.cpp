@@ -24,7 +24,7 @@ TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name) {
   return i < 0 ? nullptr : report.Datasets.Objects(i);
 }
 
-TbvBand::TbvBand(std::uint8_t bandType, TbvPage* page) : Page(page), BandType(bandType) {
+TbvBand::TbvBand(std::uint8_t bandType, PageRun* page) : Page(page), BandType(bandType) {
   RunningAggregates.SetSorted(true);
 }
 

@@ -14,9 +14,9 @@
 
 namespace bevaro {
 
+class PageRun;
 class TbvBandView;
 class TbvDataset;
-class TbvPage;
 class TbvReport;
 class TbvView;
 
@@ -45,9 +45,9 @@ TbvDataset* dataSourceNamed(const TbvReport& report, const std::string& name);
 
 class TbvBand {
  public:
-  /// An empty band of a type on page: LineNo and LineThrough 1, no data source,
+  /// An empty band of a type on a page run: LineNo and LineThrough 1, no data source,
   /// no chain links, empty aggregate stores (the running one sorted).
-  explicit TbvBand(std::uint8_t bandType = 0, TbvPage* page = nullptr);
+  explicit TbvBand(std::uint8_t bandType = 0, PageRun* page = nullptr);
   /// Releases the band's own data source (Done, then opDone to OnDataSetWork)
   /// and its aggregates. The chain (Next) is not touched: the page builder owns
   /// every run-time band and frees each chain itself.
@@ -63,7 +63,7 @@ class TbvBand {
   /// Throws Error when the owner's component of that name is no data source.
   void SetDataSet(const std::string& name);
 
-  TbvPage* Page = nullptr;
+  PageRun* Page = nullptr;  // the page run the band belongs to
   std::uint8_t BandType = 0;
   TbvBand* Next = nullptr;  // the chain of bands of one type, ordered by Y
   TbvBand* Prev = nullptr;

@@ -7,13 +7,13 @@
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/memo_view.h"
-#include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_types.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_marks.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/prepare/report_run.h"
 #include "engine/prepare/subreports.h"
@@ -70,7 +70,7 @@ TbvBand* recordBandOfFooter(TbvBand& footer) {
 
 /// True when the print position is no lower than where a fresh page's
 /// content begins: a break would give a band no more room than it has here.
-bool atContentTop(const TbvPage& page) { return page.CurY <= page.ContentTopY; }
+bool atContentTop(const PageRun& page) { return page.CurY <= page.ContentTopY; }
 
 /// Makes room for a band of that height at the print position: breaks to the
 /// next column or page when the band does not fit here, unless a break would
@@ -80,10 +80,10 @@ bool atContentTop(const TbvPage& page) { return page.CurY <= page.ContentTopY; }
 /// as they stand; an inner page's band is split only once its runner has
 /// given it a fresh host column (until then the runner breaks the host).
 bool needsSplit(TbvBand& band, int height) {
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   if (!BreakIfFull(band, page.CurY, height, true) || InPageFlow()) return false;
   if (page.IsSubReportPage) {
-    if (!page.ForceFit || !page.HostBand || page.HostBand->Page->IsSubReportPage) return false;
+    if (!page.ForceFit || !PrintsInBreakableHost(page)) return false;
     page.ContentTopY = page.CurY;
     return true;
   }
@@ -91,9 +91,9 @@ bool needsSplit(TbvBand& band, int height) {
   return BreakIfFull(band, page.CurY, height, true);
 }
 
-/// Where a split band goes on: the next column or page, or for an inner page the host's next page.
+/// Where a split band goes on: the next column or page, or for an inner page the host's next column or page.
 void continueSplit(TbvBand& band) {
-  if (band.Page->IsSubReportPage) ContinueOnNextHostPage(*band.Page);
+  if (band.Page->IsSubReportPage) ContinueInNextHostColumn(*band.Page);
   else BreakIfFull(band, band.Y, 10000, false);
 }
 
@@ -102,11 +102,11 @@ void continueSplit(TbvBand& band) {
 class BottomMarginClip {
  public:
   BottomMarginClip(const TbvBand& band, const TbvView& view, Canvas& canvas, int cutAt) : m_canvas(canvas) {
-    const TbvPage& page = *band.Page;
-    const int bottom = cutAt > 0 ? std::min(cutAt, SheetBottomY(page)) : SheetBottomY(page);
+    const PageRun& page = *band.Page;
+    const int bottom = cutAt > 0 ? std::min(cutAt, SheetBottomY(page.Template)) : SheetBottomY(page.Template);
     if (isFixed(band) || view.Top + view.Height <= bottom) return;
     m_canvas.Save();
-    m_canvas.IntersectClipRect({0, 0, page.PageMetrics.PageWidthPx, bottom});
+    m_canvas.IntersectClipRect({0, 0, page.Template.PageMetrics.PageWidthPx, bottom});
     m_clipped = true;
     if (ReportRun* run = currentRun())
       run->Warn(msg::bandClipped(band.BandType < bandCaptions().size() ? bandCaptions()[band.BandType] : "",
@@ -124,9 +124,10 @@ class BottomMarginClip {
 };
 
 void drawEmpty(TbvBand& band) {
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   for (TbvView* v : band.Objects) {
-    ObjectShift shift(*v, (page.ColWidth + page.ColGap) * page.CurColumn, page.CurY);
+    // Across as its filled copies: an inner page stands where its host column and subreport object put it.
+    ObjectShift shift(*v, page.CurX - LeftX(page.Template), page.CurY);
     const int height = v->Height;
     v->Height = v->SavedHeight;
     if (engine().CurCanvas && !engine().FirstPass) {
@@ -303,17 +304,17 @@ void drawCrossObjects(TbvBand& table, TbvBand& host, int tx) {
 
 /// Continues a table that reaches the right edge on the next prepared page, at the same height.
 void makeRoomForColumn(TbvBand& table, TbvBand& host, int& tx) {
-  TbvPage& page = *host.Page;
-  if (RightX(page) >= tx + table.DX) return;
+  PageRun& page = *host.Page;
+  if (RightX(page.Template) >= tx + table.DX) return;
   EngineContext& e = engine();
   TbvEMFPages& pages = preparingReport().EMFPages;
-  tx = LeftX(page);
+  tx = LeftX(page.Template);
   ++e.PageNo;
   if (e.PageNo >= pages.Count() || !pages.Pages(e.PageNo).Canvas) {
-    pages.AddPage(page);
+    pages.AddPage(page.Template);
     // The page-start bands go at the top; the table row stays at its height.
     const int curY = page.CurY;
-    page.CurY = TopY(page);
+    page.CurY = TopY(page.Template);
     OutputBand(page, page.Bands[btOverlay]);
     OutputBand(page, page.Bands[btPageHeader]);
     page.CurY = curY;
@@ -322,9 +323,9 @@ void makeRoomForColumn(TbvBand& table, TbvBand& host, int& tx) {
     e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
   }
   TbvBand* header = page.Bands[btTableHeader];
-  if (page.RepeatTableHeader && hasObjects(header)) {
-    drawCrossObjects(*header, host, LeftX(page));
-    tx = LeftX(page) + header->DX;
+  if (page.Template.RepeatTableHeader && hasObjects(header)) {
+    drawCrossObjects(*header, host, LeftX(page.Template));
+    tx = LeftX(page.Template) + header->DX;
   }
 }
 
@@ -351,10 +352,20 @@ class GroupHeaderOutline {
   Canvas* m_canvas;
 };
 
+class Printer final : public BandPrinter {
+ public:
+  bool DrawBand(TbvBand& band) const override { return bevaro::DrawBand(band); }
+};
+
 }  // namespace
 
+const BandPrinter& BandOutputPrinter() {
+  static const Printer printer;
+  return printer;
+}
+
 bool DrawBand(TbvBand& band) {
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   const bool announced = band.View && !band.Objects.empty();
   if (announced) beforeDraw(*band.View);
   bool result = false;
@@ -416,7 +427,7 @@ bool DrawBand(TbvBand& band) {
 
 void DrawBandContent(TbvBand& band) {
   if (band.Objects.empty()) return;
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   const int savedY = band.Y;
   const bool positioned = !isFixed(band);
   if (positioned) band.Y = page.CurY;
@@ -438,6 +449,7 @@ void DrawBandContent(TbvBand& band) {
 
 int MeasureBand(TbvBand& band) {
   EngineContext& e = engine();
+  e.CurPage = band.Page;  // names resolve through the band's own page, which may be a subreport's
   e.CurBand = &band;
   e.BandBottom = band.DY;
   for (TbvView* v : band.Objects) {
@@ -466,7 +478,7 @@ int BandHeight(TbvBand& band) {
 }
 
 bool BreakIfFull(TbvBand& band, int y, int height, bool testOnly) {
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   if (y + height + ReserveBelow(band) <= page.CurBottomY) return false;
   // Only the subreport runner breaks for an inner page, on its host; the
   // page flow's own bands print where they stand.
@@ -501,7 +513,7 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode, int cutAt) 
   if (!InPageFlow()) currentRun()->MadeProgress();
   if (e.FirstPass || !e.CurCanvas) return;
   const bool none = band.BandType == btNone;
-  ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(*band.Page), none ? 0 : band.Y);
+  ObjectShift shift(view, none ? 0 : band.Page->CurX - LeftX(band.Page->Template), none ? 0 : band.Y);
   try {
     if (auto* memo = asMemo(&view)) memo->DrawMode = drawMode;
     const BottomMarginClip clip(band, view, *e.CurCanvas, cutAt);
@@ -514,7 +526,7 @@ void DrawObject(TbvBand& band, TbvView& view, std::uint8_t drawMode, int cutAt) 
 }
 
 void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   GroupHeaderOutline outline(band);
   struct Saved {
     int Top, Height;
@@ -590,7 +602,7 @@ void PrintTable(TbvBand& band) {
     ReportRun& Run;
     ~TableDone() { Run.TableDrawing = false; }
   } done{run};
-  TbvPage& page = *band.Page;
+  PageRun& page = *band.Page;
   page.ColumnNo = 1;
   int tx = 0;
   const int pageNo = e.PageNo;

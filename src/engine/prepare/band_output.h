@@ -8,8 +8,12 @@
 
 namespace bevaro {
 
+class BandPrinter;
 class TbvBand;
 class TbvView;
+
+/// Band output as the page flow and the subreport runner print through it.
+const BandPrinter& BandOutputPrinter();
 
 /// Prints the band; true when it could not be printed where it stood (hidden,
 /// empty copies, did not fit, or subreports that did not finish).

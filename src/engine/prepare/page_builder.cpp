@@ -7,15 +7,16 @@
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/memo_view.h"
-#include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/band_output.h"
 #include "engine/prepare/band_types.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/prepare/report_run.h"
+#include "engine/prepare/subreports.h"
 #include "engine/report.h"
 #include "engine/subreport_view.h"
 #include "expr/expr.h"
@@ -33,8 +34,8 @@ bool hasObjects(const TbvBand* band) { return band && !band->Objects.empty(); }
 
 bool isBandObject(const TbvView& view) { return view.Kind == okBand; }
 
-/// A new run-time band owned by the page.
-TbvBand& newBand(TbvPage& page, int type) {
+/// A new run-time band owned by the page run.
+TbvBand& newBand(PageRun& page, int type) {
   return *page.RunTimeBands.emplace_back(std::make_unique<TbvBand>(static_cast<std::uint8_t>(type), &page));
 }
 
@@ -48,21 +49,21 @@ void resolveOptions(TbvBand& band, const TbvBandView& view, bool subReportPage) 
 }
 
 /// Takes the objects whose top lies in the band's strip (its last pixel row excluded).
-void collectObjects(TbvPage& page, TbvBand& band) {
+void collectObjects(PageRun& page, TbvBand& band) {
   const auto inStrip = [&](const TbvView& v) { return band.Y <= v.Top && v.Top < band.Y + band.DY - 1; };
   const auto take = [&](TbvView& v) {
     v.Top -= band.Y;
     v.Selected = false;
     band.Objects.push_back(&v);
   };
-  for (auto& v : page.Objects)
+  for (auto& v : page.Template.Objects)
     if (v->Selected && !v->ParentBand && v->Kind != okSubReport && inStrip(*v)) {
       v->ParentBand = &band;
       take(*v);
     }
-  for (auto& v : page.Objects)  // cross objects keep their table band as parent
+  for (auto& v : page.Template.Objects)  // cross objects keep their table band as parent
     if (v->Selected && v->ParentBand && inStrip(*v)) take(*v);
-  for (auto& v : page.Objects)  // subreports come last, so band output meets them after the rest
+  for (auto& v : page.Template.Objects)  // subreports come last, so band output meets them after the rest
     if (v->Selected && !v->ParentBand && v->Kind == okSubReport && inStrip(*v)) {
       v->ParentBand = &band;
       take(*v);
@@ -70,7 +71,7 @@ void collectObjects(TbvPage& page, TbvBand& band) {
 }
 
 /// Links the bands of one type in ascending Y (earlier wins ties); the first becomes the page's entry.
-void chainBands(TbvPage& page, int type, std::vector<TbvBand*> bands) {
+void chainBands(PageRun& page, int type, std::vector<TbvBand*> bands) {
   std::stable_sort(bands.begin(), bands.end(), [](const TbvBand* a, const TbvBand* b) { return a->Y < b->Y; });
   for (std::size_t i = 0; i < bands.size(); ++i) {
     bands[i]->Prev = i > 0 ? bands[i - 1] : nullptr;
@@ -80,7 +81,7 @@ void chainBands(TbvPage& page, int type, std::vector<TbvBand*> bands) {
   page.Bands[type] = bands.front();
 }
 
-void pairGroups(TbvPage& page) {
+void pairGroups(PageRun& page) {
   TbvBand* header = page.Bands[btGroupHeader] ? page.Bands[btGroupHeader]->Tail : nullptr;
   TbvBand* footer = page.Bands[btGroupFooter];
   for (std::uint8_t level = 0; header && footer && header->View && footer->View;
@@ -120,10 +121,10 @@ void bindDataSources(const std::vector<TbvBand*>& bindOrder) {
 
 /// Expands every memo once with AggregateBand set, so each aggregate call
 /// registers with the data band that will accumulate it.
-void registerAggregates(TbvPage& page) {
+void registerAggregates(PageRun& page) {
   const bool firstPass = engine().FirstPass;
   engine().FirstPass = false;
-  for (auto& v : page.Objects) {
+  for (auto& v : page.Template.Objects) {
     if (engine().ErrorFlag) break;
     if (isBandObject(*v)) continue;
     if (v->ParentBand) v->ParentBandType = v->ParentBand->BandType;
@@ -148,7 +149,7 @@ void registerAggregates(TbvPage& page) {
 
 /// The bands of a type between two heights (exclusive), in chain order.
 template <class Visit>
-void forBandsBetween(TbvPage& page, int type, int above, const TbvBand* belowBand, Visit visit) {
+void forBandsBetween(PageRun& page, int type, int above, const TbvBand* belowBand, Visit visit) {
   for (TbvBand* h = page.Bands[type]; h && h->View; h = h->Next)
     if (h->Y > above && (!belowBand || h->Y < belowBand->Y)) visit(h);
 }
@@ -165,7 +166,7 @@ bool valuesDiffer(const Variant& a, const Variant& b) {
 /// column footer's room. A copy that takes no room (no height, a hidden band)
 /// would never fill the page.
 template <class Print>
-void fillWithEmptyCopies(TbvPage& page, const TbvBand& band, int footers, Print print) {
+void fillWithEmptyCopies(PageRun& page, const TbvBand& band, int footers, Print print) {
   const int bottom = page.CurBottomY - ReserveBelow(band) - footers;
   while (band.DY > 0 && bottom - page.CurY >= band.DY && !engine().ErrorFlag) {
     const int before = page.CurY;
@@ -177,7 +178,7 @@ void fillWithEmptyCopies(TbvPage& page, const TbvBand& band, int footers, Print 
 /// One run of the data loop of a page: the pending bands belong to it.
 class DataLoop {
  public:
-  explicit DataLoop(TbvPage& page) : m_page(page) {
+  explicit DataLoop(PageRun& page) : m_page(page) {
     for (int level = 3; level >= 1; --level)
       if (hasObjects(page.Bands[kDataOfLevel[level]])) {
         m_deepest = level;
@@ -366,23 +367,33 @@ class DataLoop {
     if (recording()) defer(b, daLineRestart);
   }
 
-  TbvPage& m_page;
+  PageRun& m_page;
   int m_deepest = 0;
   bool m_groupsActive = false;
   bool m_pageFilled = false;
   std::vector<TbvBand*> m_pending;  // grows as needed: no fixed limit on pending bands
 };
 
+/// The page builder as the subreport runner has it work on an inner page.
+class InnerPages final : public InnerPageBuilder {
+ public:
+  void RecordPage(PageRun& page) const override { BuildPage(page); }
+  void CompleteList(PageRun& page, TbvBand& band) const override { bevaro::CompleteList(page, band); }
+};
+
 }  // namespace
 
-void MarkSubReportPages(TbvReport& report, const TbvPage& page) {
-  for (const auto& v : page.Objects)
+void MarkSubReportPages(ReportRun& run, const PageRun& page) {
+  for (const auto& v : page.Template.Objects)
     if (auto* sub = dynamic_cast<const TbvSubReportView*>(v.get());
-        sub && sub->SubPage >= 0 && sub->SubPage < report.Pages.Count())
-      report.Pages.Pages(sub->SubPage).IsSubReportPage = true;
+        sub && sub->SubPage >= 0 && sub->SubPage < static_cast<int>(run.PageRuns.size()))
+      run.PageRuns[sub->SubPage]->IsSubReportPage = true;
 }
 
-void SetUpPage(TbvPage& page) {
+void SetUpPage(PageRun& page) {
+  static const InnerPages innerPages;
+  page.Printer = &BandOutputPrinter();
+  page.Builder = &innerPages;
   page.RunTimeBands.clear();
   for (int type = 0; type < kBandTypeCount; ++type) page.Bands[type] = &newBand(page, type);
 
@@ -390,7 +401,7 @@ void SetUpPage(TbvPage& page) {
   // among bands of one type the one entered last first.
   std::vector<std::vector<TbvBand*>> entered(kBandTypeCount);
 
-  for (auto& v : page.Objects) {
+  for (auto& v : page.Template.Objects) {
     const bool band = isBandObject(*v);
     v->Selected = !band;
     v->SavedLeft = v->Left;
@@ -401,7 +412,7 @@ void SetUpPage(TbvPage& page) {
   }
 
   bool anyVertical = false;
-  for (auto& v : page.Objects) {
+  for (auto& v : page.Template.Objects) {
     auto* view = dynamic_cast<TbvBandView*>(v.get());
     if (!view || !isVerticalBandType(view->BandType())) continue;
     TbvBand& band = *page.Bands[view->BandType()];
@@ -415,7 +426,7 @@ void SetUpPage(TbvPage& page) {
     for (int type : {btTableHeader, btTableData, btTableFooter}) {
       TbvBand& band = *page.Bands[type];
       if (!band.View) continue;
-      for (auto& v : page.Objects)
+      for (auto& v : page.Template.Objects)
         if (v->Selected && !v->ParentBand && v->Left >= band.X && v->Left + v->Width <= band.X + band.DX) {
           v->Left -= band.X;
           v->ParentBand = &band;
@@ -425,7 +436,7 @@ void SetUpPage(TbvPage& page) {
 
   for (int type = 0; type <= btGroupFooter; ++type) {
     std::vector<TbvBand*> bands;
-    for (auto& v : page.Objects) {
+    for (auto& v : page.Template.Objects) {
       auto* view = dynamic_cast<TbvBandView*>(v.get());
       if (!view || view->BandType() != type) continue;
       TbvBand& band = bands.empty() ? *page.Bands[type] : newBand(page, type);
@@ -442,7 +453,7 @@ void SetUpPage(TbvPage& page) {
   }
 
   TbvBand& none = *page.Bands[btNone];
-  for (auto& v : page.Objects) {
+  for (auto& v : page.Template.Objects) {
     if (!v->Selected) continue;
     if (v->ParentBand) v->Left += v->ParentBand->X;
     v->ParentBand = &none;
@@ -451,8 +462,8 @@ void SetUpPage(TbvPage& page) {
   }
 
   pairGroups(page);
-  if (page.ColCount < 1) page.ColCount = 1;
-  page.ColWidth = (RightX(page) - LeftX(page)) / page.ColCount;
+  page.ColCount = std::max(page.Template.ColCount, 1);
+  page.ColWidth = (RightX(page.Template) - LeftX(page.Template)) / page.ColCount;
   engine().CurPage = &page;
 
   std::vector<TbvBand*> bindOrder;
@@ -466,7 +477,7 @@ void SetUpPage(TbvPage& page) {
   page.RecordNo = 1;
 }
 
-void RestorePage(TbvPage& page) {
+void RestorePage(PageRun& page) {
   // Each chain goes next-first, type by type; a band releases its data source as it goes.
   std::vector<TbvBand*> order;
   for (TbvBand* first : page.Bands)
@@ -478,7 +489,7 @@ void RestorePage(TbvPage& page) {
   page.Bands.fill(nullptr);
   page.DeferredBands.clear();
   page.WaitingBand = nullptr;
-  for (auto& v : page.Objects) {
+  for (auto& v : page.Template.Objects) {
     v->ParentBand = nullptr;
     if (!page.BandsBuilt || isBandObject(*v)) continue;
     v->Left = v->SavedLeft;
@@ -490,7 +501,7 @@ void RestorePage(TbvPage& page) {
   page.BandsBuilt = false;
 }
 
-void BuildPage(TbvPage& page) {
+void BuildPage(PageRun& page) {
   EngineContext& e = engine();
   ReportRun& run = *currentRun();
   TbvEMFPages& pages = preparingReport().EMFPages;
@@ -503,8 +514,8 @@ void BuildPage(TbvPage& page) {
     }
     page.CurBottomY = run.AppendToPrevPage && run.FooterPending ? run.SavedBottomY : BottomY(page);
     if (!run.AppendToPrevPage) {
-      pages.AddPage(page);
-      page.CurY = page.ColumnStartY = TopY(page);
+      pages.AddPage(page.Template);
+      page.CurY = page.ColumnStartY = TopY(page.Template);
       OutputBand(page, page.Bands[btOverlay]);
       OutputBand(page, page.Bands[btNone]);
     } else {
@@ -512,7 +523,7 @@ void BuildPage(TbvPage& page) {
       if (e.PageNo < pages.Count() && pages.Pages(e.PageNo).Canvas) e.CurCanvas = pages.Pages(e.PageNo).Canvas.get();
     }
     page.CurColumn = 0;
-    page.CurX = LeftX(page);
+    page.CurX = LeftX(page.Template);
 
     TbvBand* table = page.Bands[btTableData];
     TbvBand* master = e.CurPage ? e.CurPage->Bands[btMasterData] : nullptr;
@@ -521,13 +532,14 @@ void BuildPage(TbvPage& page) {
       master->DataSet->First();
 
     // Until a page is opened, where its content would begin is what the page-start bands promise.
-    page.ContentTopY = TopY(page);
+    page.ContentTopY = TopY(page.Template);
     for (int type : {btPageHeader, btColumnHeader})
       if (hasObjects(page.Bands[type])) page.ContentTopY += page.Bands[type]->DY;
     const int titleTop = page.CurY;
     OutputBand(page, page.Bands[btReportTitle]);
     const bool titled = page.CurY != titleTop;
-    if (hasObjects(page.Bands[btPageHeader]) && page.PrintHeaderOnFirstPage) OutputBand(page, page.Bands[btPageHeader]);
+    if (hasObjects(page.Bands[btPageHeader]) && page.Template.PrintHeaderOnFirstPage)
+      OutputBand(page, page.Bands[btPageHeader]);
     page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
     OutputBand(page, page.Bands[btColumnHeader]);
     if (!titled) page.ContentTopY = std::max(page.ContentTopY, page.CurY);
@@ -545,14 +557,14 @@ void BuildPage(TbvPage& page) {
   run.SavedBottomY = page.CurBottomY;
   if (page.CurColumn > 0) run.SavedCurY = BottomY(page);  // a page with columns in use counts as full
   page.CurColumn = 0;
-  page.CurX = LeftX(page);
+  page.CurX = LeftX(page.Template);
   const int pageNo = e.PageNo;
-  run.FooterPending = page.PrintFooterOnLastPage && hasObjects(page.Bands[btPageFooter]);
+  run.FooterPending = page.Template.PrintFooterOnLastPage && hasObjects(page.Bands[btPageFooter]);
   if (run.FooterPending) ShowPageFooters(page, false);
   e.PageNo = pageNo + 1;
 }
 
-void CompleteList(TbvPage& page, TbvBand& band) {
+void CompleteList(PageRun& page, TbvBand& band) {
   int footers = 0;
   for (int level = 1; level <= engine().CurLevel && level <= 3; ++level) {
     TbvBand* data = page.Bands[kDataOfLevel[level]];

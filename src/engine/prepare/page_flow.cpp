@@ -2,10 +2,9 @@
 
 #include "engine/band_view.h"
 #include "engine/context.h"
-#include "engine/pages.h"
 #include "engine/prepare/band.h"
-#include "engine/prepare/band_output.h"
 #include "engine/prepare/page_geometry.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/report_run.h"
 #include "engine/report.h"
 
@@ -29,13 +28,13 @@ class PageFlowScope {
   ReportRun* m_run;
 };
 
-void printInPlace(TbvPage& page, TbvBand* band) {
+void printInPlace(PageRun& page, TbvBand* band) {
   const PageFlowScope scope;
   OutputBand(page, band);
 }
 
 /// The column footer ends the open column, unless it has its footer already.
-void endColumn(TbvPage& page) {
+void endColumn(PageRun& page) {
   if (!page.ColumnFooterShown) printInPlace(page, page.Bands[btColumnFooter]);
   page.ColumnFooterShown = false;  // for the column that opens next
 }
@@ -44,16 +43,16 @@ void endColumn(TbvPage& page) {
 
 bool InPageFlow() { return currentRun() && currentRun()->PageFlowDepth > 0; }
 
-void OutputBand(TbvPage& page, TbvBand* band) {
+void OutputBand(PageRun& page, TbvBand* band) {
   if (!band) return;
   if (page.IsSubReportRun) {
-    page.DeferredBands.push_back({band, 0});
+    page.DeferredBands.push_back({band, daPrint});
     return;
   }
-  DrawBand(*band);
+  page.Printer->DrawBand(*band);
 }
 
-void NewPage(TbvPage& page, const TbvBand* asking) {
+void NewPage(PageRun& page, const TbvBand* asking) {
   EngineContext& e = engine();
   TbvReport& report = *e.PreparingReport;
   ReportRun& run = *currentRun();
@@ -61,35 +60,35 @@ void NewPage(TbvPage& page, const TbvBand* asking) {
   endColumn(page);
   ShowPageFooters(page, true);
   page.CurBottomY = BottomY(page);
-  report.EMFPages.AddPage(page);
+  report.EMFPages.AddPage(page.Template);
   run.AppendToPrevPage = false;
   printInPlace(page, page.Bands[btOverlay]);
-  page.CurY = TopY(page);
+  page.CurY = TopY(page.Template);
   printInPlace(page, page.Bands[btPageHeader]);
   page.ColumnStartY = page.CurY;  // columns start here, with or without a column header
   printInPlace(page, page.Bands[btColumnHeader]);
   page.ContentTopY = page.CurY;
-  run.PageAdded(page, asking);
+  run.PageAdded(page.Template, asking);
 }
 
-void NextColumnOrPage(TbvPage& page, const TbvBand* asking) {
+void NextColumnOrPage(PageRun& page, const TbvBand* asking) {
   if (page.CurColumn >= page.ColCount - 1) {
     NewPage(page, asking);
     return;
   }
   endColumn(page);
   ++page.CurColumn;
-  page.CurX += page.ColWidth + page.ColGap;
+  page.CurX += page.ColWidth + page.Template.ColGap;
   page.CurY = page.ColumnStartY;
   printInPlace(page, page.Bands[btColumnHeader]);
 }
 
-void ShowPageFooters(TbvPage& page, bool close) {
+void ShowPageFooters(PageRun& page, bool close) {
   EngineContext& e = engine();
   const ReportRun& run = *currentRun();
   TbvEMFPages& pages = e.PreparingReport->EMFPages;
   page.CurColumn = 0;
-  page.CurX = LeftX(page);
+  page.CurX = LeftX(page.Template);
   for (; e.PageNo < pages.Count(); ++e.PageNo) {
     TbvEMFPage& prepared = pages.Pages(e.PageNo);
     if (!prepared.Canvas) continue;

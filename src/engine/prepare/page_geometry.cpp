@@ -3,6 +3,7 @@
 #include "engine/band_view.h"
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 
 namespace bevaro {
 
@@ -20,8 +21,8 @@ int SheetBottomY(const TbvPage& page) {
   return page.Margins.Bottom != 0 ? m.PageHeightPx - page.Margins.Bottom : m.PrintOffsetY + m.PrintHeightPx;
 }
 
-int BottomY(const TbvPage& page) {
-  int bottom = SheetBottomY(page);
+int BottomY(const PageRun& page) {
+  int bottom = SheetBottomY(page.Template);
   const TbvBand* footer = page.Bands[btPageFooter];
   if (footer && !footer->Objects.empty()) bottom -= footer->DY;
   return bottom;

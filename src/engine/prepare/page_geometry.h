@@ -1,9 +1,10 @@
 #pragma once
 // Where the printable area of a template page lies: pure functions of its
-// margins, paper, page footer and column footer bands.
+// margins and paper, and of the page footer and column footer bands of its run.
 
 namespace bevaro {
 
+class PageRun;
 class TbvBand;
 class TbvPage;
 
@@ -13,7 +14,7 @@ class TbvPage;
 int TopY(const TbvPage& page);
 int LeftX(const TbvPage& page);
 int RightX(const TbvPage& page);
-int BottomY(const TbvPage& page);
+int BottomY(const PageRun& page);
 /// The sheet's bottom margin: nothing printed goes below it.
 int SheetBottomY(const TbvPage& page);
 /// The room a band leaves free below itself on a column: the column footer's,

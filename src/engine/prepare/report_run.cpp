@@ -8,6 +8,7 @@
 #include "engine/pages.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_builder.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
@@ -121,6 +122,8 @@ PrepareResult ReportRun::Prepare() {
 void ReportRun::runPasses() {
   EngineContext& e = engine();
   const int passes = Report.DoublePass ? 2 : 1;
+  PageRuns.clear();
+  for (int i = 0; i < Report.Pages.Count(); ++i) PageRuns.push_back(std::make_unique<PageRun>(Report.Pages.Pages(i)));
   for (int pass = 1; pass <= passes; ++pass) {
     CountingPass = pass < passes;
     e.FirstPass = CountingPass;
@@ -157,15 +160,15 @@ void ReportRun::build() {
   std::vector<int> pagesMade;
   if (!e.ErrorFlag) {
     Report.DoProgress(e.PageNo + 1);
-    for (int i = 0; i < templatePages.Count(); ++i) templatePages.Pages(i).IsSubReportPage = false;
+    for (auto& page : PageRuns) page->IsSubReportPage = false;
     // Inner pages are marked first, so that none is set up as a page of its own.
-    for (int i = 0; i < templatePages.Count(); ++i) MarkSubReportPages(Report, templatePages.Pages(i));
+    for (auto& page : PageRuns) MarkSubReportPages(*this, *page);
     for (int i = 0; i < templatePages.Count() && !e.ErrorFlag; ++i) {
       e.CurTemplatePage = i + 1;
-      SetUpPage(templatePages.Pages(i));
+      SetUpPage(*PageRuns[i]);
     }
     for (int i = 0; i < templatePages.Count() && !e.ErrorFlag; ++i) {
-      TbvPage& page = templatePages.Pages(i);
+      PageRun& page = *PageRuns[i];
       if (page.IsSubReportPage) continue;  // it prints only inside its subreport object
       if (Report.OnBeginPage) Report.OnBeginPage(i);
       page.IsSubReportRun = false;
@@ -195,7 +198,7 @@ void ReportRun::build() {
   e.PageNo = 0;
   closeOpenPages(pages);
   if (!e.ErrorFlag && Report.OnEndDoc) Report.OnEndDoc();
-  for (int i = templatePages.Count() - 1; i >= 0; --i) RestorePage(templatePages.Pages(i));
+  for (int i = templatePages.Count() - 1; i >= 0; --i) RestorePage(*PageRuns[i]);
 
   if (!e.ErrorFlag) {
     e.PageNo = pages.Count();

@@ -1,16 +1,25 @@
 #pragma once
 // One preparation of a report, from its start to its result: the passes over
-// the template pages (two for a report that counts its pages first), the
-// state that lives only while it runs (the geometry a template page leaves to
-// the next one printed on the same sheet, the cancel flag, the table guard,
-// the runaway guard) and the first error, which it returns.
+// the template pages (two for a report that counts its pages first), one page
+// run per template page (page_run.h), the state that lives only while it runs
+// (the geometry a template page leaves to the next one printed on the same
+// sheet, the cancel flag, the table guard, the runaway guard) and the first
+// error, which it returns.
 //
-// Who calls whom: the run builds each template page through the page builder
-// (page_builder.h); the page builder prints bands through band output
-// (band_output.h), which asks the page flow (page_flow.h) for a new column or
-// page and hands subreport objects to the subreport runner (subreports.h).
-// The page flow prints only the fixed page-start and page-end bands.
+// Who calls whom, each only downwards:
+//   the run          -> the page builder (page_builder.h): set up, build, restore
+//   the page builder -> band output (band_output.h), the page flow (page_flow.h)
+//   band output      -> the page flow, the subreport runner (subreports.h)
+//   the subreport runner -> the page flow
+//   all of them      -> the page geometry (page_geometry.h), pure functions
+// Calls back up go through the interfaces the page run is given when it is set
+// up: the page flow prints its page-start and page-end bands, and the
+// subreport runner the bands it replays, through the page's BandPrinter (band
+// output); the subreport runner records an inner page and fills its lists
+// through the page's InnerPageBuilder (the page builder). The parts read and
+// set the run's own state through currentRun().
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +27,7 @@
 
 namespace bevaro {
 
+class PageRun;
 class PageSink;
 class RunData;
 class TbvBand;
@@ -70,6 +80,9 @@ class ReportRun {
   bool TableDrawing = false;
   /// The page flow is printing its own bands (see page_flow.h).
   int PageFlowDepth = 0;
+
+  /// One page run per template page, in the template's order, made when the run starts.
+  std::vector<std::unique_ptr<PageRun>> PageRuns;
 
   /// What the names of the report's expressions stand for, found as they are first met.
   ResolvedNames Names;

@@ -8,9 +8,9 @@
 #include "engine/context.h"
 #include "engine/field_reference.h"
 #include "engine/memo_view.h"
-#include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
 #include "expr/expr_messages.h"
 
@@ -19,7 +19,7 @@ namespace bevaro {
 namespace {
 
 TbvBand* pageBand(int type) {
-  TbvPage* page = engine().CurPage;
+  PageRun* page = engine().CurPage;
   return page ? page->Bands[type] : nullptr;
 }
 

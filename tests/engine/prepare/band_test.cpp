@@ -38,9 +38,9 @@ class RunTimeBand : public test::RunTimePage {
 };
 
 TEST_F(RunTimeBand, StartsEmpty) {
-  TbvBand b(btDetailData, &page());
+  TbvBand b(btDetailData, Run.get());
   EXPECT_EQ(b.BandType, btDetailData);
-  EXPECT_EQ(b.Page, &page());
+  EXPECT_EQ(b.Page, Run.get());
   EXPECT_EQ(b.LineNo, 1);
   EXPECT_EQ(b.LineThrough, 1);
   EXPECT_EQ(b.DataSet, nullptr);
@@ -52,7 +52,7 @@ TEST_F(RunTimeBand, StartsEmpty) {
 TEST_F(RunTimeBand, NotifiesEveryMoveWithItsBandObjectAndTakesTheHandlersCount) {
   righe().RangeEnd = reCount;
   {
-    TbvBand b(btMasterData, &page());
+    TbvBand b(btMasterData, Run.get());
     b.SetDataSet("Righe");
     ASSERT_EQ(b.DataSet, &righe());
     b.DataSet->First();
@@ -72,12 +72,12 @@ TEST_F(RunTimeBand, NotifiesEveryMoveWithItsBandObjectAndTakesTheHandlersCount) 
 }
 
 TEST_F(RunTimeBand, AnUnknownNameStopsThePreparationAndAnEmptyOneBindsNothing) {
-  TbvBand b(btMasterData, &page());
+  TbvBand b(btMasterData, Run.get());
   b.SetDataSet("");
   EXPECT_EQ(b.DataSet, nullptr);
   EXPECT_FALSE(engine().ErrorFlag);
 
-  TbvBand group(btGroupHeader, &page());
+  TbvBand group(btGroupHeader, Run.get());
   group.SetDataSet("Righe");  // a group header has no data source
   EXPECT_EQ(group.DataSet, nullptr);
   EXPECT_FALSE(engine().ErrorFlag);
@@ -92,7 +92,7 @@ TEST_F(RunTimeBand, AnUnknownNameStopsThePreparationAndAnEmptyOneBindsNothing) {
 
 TEST_F(RunTimeBand, ADataSourceThatFailsToOpenIsReportedAndLeftUnbound) {
   Modules.reset();  // the dataset goes; its data source is left without one
-  TbvBand b(btMasterData, &page());
+  TbvBand b(btMasterData, Run.get());
   b.SetDataSet("Righe");
   EXPECT_EQ(b.DataSet, nullptr);
   EXPECT_EQ(engine().ErrorMessage, "Dataset non assegnato: Righe");
@@ -106,7 +106,7 @@ TEST_F(RunTimeBand, AFormsDataSourceWinsOverTheTemplates) {
   form.InsertComponent(std::make_unique<Container>()).SetName("Colonne");
   TbvReport& report = form.InsertComponent(std::move(Report));
   engine().CurReport = &report;
-  TbvBand b(btMasterData, &report.Pages.Pages(0));
+  TbvBand b(btMasterData, Run.get());
   b.SetDataSet("righe");
   EXPECT_EQ(b.DataSet, &own);
   b.DataSet = nullptr;

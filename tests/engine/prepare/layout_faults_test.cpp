@@ -15,6 +15,7 @@
 #include "engine/prepare/page_builder.h"
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
+#include "engine/prepare/page_run.h"
 #include "engine/prepare/prepare_support.h"
 #include "engine/prepare/report_run.h"
 
@@ -100,6 +101,96 @@ TEST_F(LayoutFaults, ASubreportBandTallerThanTheHostPagePrintsOnceAndTheRunEnds)
   EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi", "alto", "alto|Verdi", "alto"}));
 }
 
+/// A master band over the customers whose subreport shows page 2: a band of innerHeight per order.
+std::string subreportHost(const std::string& pageExtra, int innerHeight) {
+  return R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" } ],
+    "pages": [ { "paperSize": 9, )" + pageExtra + R"(, "objects": [ )" +
+         band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " + memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "paperSize": 9, "objects": [ )" +
+         band("btMasterData", 20, innerHeight, R"("auxText": "Ordini")") + ", " + memo(40, 21, 100, 18, "[importo]") +
+         " ] } ] }";
+}
+
+TEST_F(LayoutFaults, ASubreportInAHostWithColumnsGoesOnInTheHostsNextColumn) {
+  auto data = test::loadShop("subcolumns", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  Prepared p(subreportHost(R"("colCount": 2)", 600));
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  // Rossi's second order fills the second column; Verdi's order finds no room below it.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|20|Verdi", "30"}));
+  const auto pages = p.Texts();
+  ASSERT_EQ(pages.size(), 2u);
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;  // A4, 38 px margins
+  for (const test::PrintedText& t : pages[0]) {
+    if (t.Text == "Rossi" || t.Text == "10") EXPECT_LT(t.X, secondColumn) << t.Text;
+    else EXPECT_GE(t.X, secondColumn) << t.Text;
+    EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+  }
+  EXPECT_LT(pages[1][0].X, secondColumn);
+}
+
+TEST_F(LayoutFaults, ABandTallerThanThePageInASubreportNestedInAnotherGoesOnOverTheNextPages) {
+  auto data = test::loadShop("nestedtall", test::kShopScript, "SELECT * FROM clienti WHERE id = 1");
+  auto inner = test::loadShop("nestedtall-inner", test::kShopScript, "SELECT * FROM clienti WHERE id = 3", "Altri");
+  const auto source = [](const std::string& hostExtra) {
+    return R"({ "dataSources": [
+      { "name": "Clienti", "kind": "database", "dataSet": "Dati.Clienti" },
+      { "name": "Ordini", "kind": "database", "dataSet": "Dati.Ordini" },
+      { "name": "Altri", "kind": "database", "dataSet": "Altri.Clienti" } ],
+    "pages": [ { "paperSize": 9, )" +
+           hostExtra + R"("objects": [ )" + band("btMasterData", 100, 40, R"("auxText": "Clienti")") + ", " +
+           memo(40, 101, 100, 18, "[nome]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 120, "width": 300, "height": 18, "subPage": 1 } ] },
+      { "paperSize": 9, "objects": [ )" +
+           band("btMasterData", 20, 40, R"("auxText": "Ordini")") + ", " + memo(40, 21, 100, 18, "[importo]") + R"(,
+        { "kind": "subreport", "left": 0, "top": 40, "width": 300, "height": 18, "subPage": 2 } ] },
+      { "paperSize": 9, "objects": [ )" +
+           band("btMasterData", 20, 1200, R"("auxText": "Altri")") + ", " + memo(40, 21, 100, 18, "alto [nome]") +
+           ", " + memo(40, 1150, 100, 18, "fondo") + " ] } ] }";
+  };
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;  // A4, 38 px margins
+  struct Case {
+    const char* HostExtra;
+    std::vector<std::string> Lines;
+    bool TopInSecondColumn;  // where each order's inner band starts, split once, its bottom on the next page
+  };
+  for (const Case& c : {Case{"", {"Rossi|10", "alto Verdi", "fondo|20", "alto Verdi", "fondo"}, false},
+                        Case{R"("colCount": 2, )", {"Rossi|10|alto Verdi", "fondo|20|alto Verdi", "fondo"}, true}}) {
+    Prepared p(source(c.HostExtra));
+    ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+    EXPECT_EQ(p.Lines(), c.Lines) << c.HostExtra;
+    for (const auto& page : p.Texts())
+      for (const test::PrintedText& t : page) {
+        EXPECT_LT(t.Y, kA4Height - 57) << t.Text;
+        if (t.Text == "alto Verdi") EXPECT_EQ(t.X >= secondColumn, c.TopInSecondColumn) << c.HostExtra;
+        else EXPECT_LT(t.X, secondColumn) << t.Text;
+      }
+  }
+}
+
+TEST_F(LayoutFaults, EmptyCopiesOfASubreportInTheHostsSecondColumnFillThatColumn) {
+  auto data = test::loadShop("subfillcolumn", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
+  std::string json = subreportHost(R"("colCount": 2)", 200);
+  const std::string completeList = R"("auxText": "Ordini", "flags": 16)";
+  json.replace(json.find(R"("auxText": "Ordini")"), std::string(R"("auxText": "Ordini")").size(), completeList);
+  json.replace(json.find(R"("memo": ["[importo]"])"), std::string(R"("memo": ["[importo]"])").size(),
+               R"("memo": ["[importo]"], "fillColor": 12632256)");
+  Prepared p(json);
+  ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
+  // Rossi's orders and their empty copies fill the first column; Verdi's the second.
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"Rossi|10|20|Verdi|30"}));
+  const int secondColumn = 38 + (794 - 2 * 38) / 2;
+  int inSecond = 0;
+  for (const EmfRecord& r : test::recordsOf(p.Report->EMFPages.Pages(0).Metafile, emf::Rectangle)) {
+    const Rect box = r.RectAt(8);
+    EXPECT_LE(box.Right, 794 - 38) << box.Left;  // inside the printable width
+    if (box.Left >= secondColumn) ++inSecond;
+  }
+  EXPECT_GT(inSecond, 1);  // Verdi's order and at least one empty copy
+}
+
 TEST_F(LayoutFaults, AnInnerPageListedBeforeItsHostDoesNotPrintAsAPageOfItsOwn) {
   auto data = test::loadShop("innerfirst", test::kShopScript, "SELECT * FROM clienti WHERE id IN (1, 3) ORDER BY id");
   const std::string json = R"({ "dataSources": [
@@ -123,10 +214,10 @@ TEST_F(LayoutFaults, PagesAddedWithNothingOnThemStopTheRunWithAnErrorNamingTheBa
   ReportRun run(*p.Report);
   engine().PreparingReport = p.Report.get();
   engine().CurReport = p.Report.get();
-  TbvPage& page = p.Report->Pages.Pages(0);
+  PageRun page(p.Report->Pages.Pages(0));
   SetUpPage(page);
   ASSERT_FALSE(engine().ErrorFlag) << engine().ErrorText;
-  p.Report->EMFPages.AddPage(page);
+  p.Report->EMFPages.AddPage(page.Template);
   for (int i = 0; i < 50 && !engine().ErrorFlag; ++i) NewPage(page, page.Bands[btMasterData]);
   ASSERT_TRUE(engine().ErrorFlag);
   EXPECT_LT(p.Report->EMFPages.Count(), 10);

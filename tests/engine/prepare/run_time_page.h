@@ -19,6 +19,7 @@
 #include "engine/pages.h"
 #include "engine/prepare/aggregates.h"
 #include "engine/prepare/band.h"
+#include "engine/prepare/page_run.h"
 #include "engine/report.h"
 #include "engine/template_json.h"
 #include "platform/ui_services.h"
@@ -58,10 +59,11 @@ class RunTimePage : public testing::Test {
         { "kind": "database", "dataSet": "Dati.Colonne", "name": "Colonne" } ],
       "pages": [ { "objects": [ )" + objects + "] } ] }");
     engine().CurReport = Report.get();
+    Run = std::make_unique<PageRun>(page());
   }
 
   TbvPage& page() const { return Report->Pages.Pages(0); }
-  TbvBand& band(int type) const { return *page().Bands[type]; }
+  TbvBand& band(int type) const { return *Run->Bands[type]; }
 
   template <class View = TbvMemoView>
   View& object(const std::string& name) const {
@@ -71,11 +73,10 @@ class RunTimePage : public testing::Test {
   }
 
   void setUpPage() {
-    TbvPage& p = page();
-    engine().CurPage = &p;
-    for (int type = 0; type < kBandTypeCount; ++type) p.Bands[type] = newBand(type);
+    engine().CurPage = Run.get();
+    for (int type = 0; type < kBandTypeCount; ++type) Run->Bands[type] = newBand(type);
     for (int type = 0; type < btNone; ++type) chainBandObjects(type);
-    for (const auto& o : p.Objects)
+    for (const auto& o : page().Objects)
       if (o->Kind != okBand) placeObject(*o);
     pairGroups();
     for (TbvBand* b : m_order)
@@ -95,10 +96,11 @@ class RunTimePage : public testing::Test {
   EngineContextGuard m_state;
   std::unique_ptr<DataModules> Modules;
   std::unique_ptr<TbvReport> Report;
+  std::unique_ptr<PageRun> Run;  // the template page while it is prepared
   std::vector<std::unique_ptr<TbvBand>> Bands;  // freed before the report and its data sources
 
  private:
-  TbvBand* newBand(int type) { return Bands.emplace_back(std::make_unique<TbvBand>(type, &page())).get(); }
+  TbvBand* newBand(int type) { return Bands.emplace_back(std::make_unique<TbvBand>(type, Run.get())).get(); }
 
   void chainBandObjects(int type) {
     std::vector<TbvBandView*> views;
@@ -107,7 +109,7 @@ class RunTimePage : public testing::Test {
     std::stable_sort(views.begin(), views.end(), [](auto* a, auto* b) { return a->Top < b->Top; });
     TbvBand* previous = nullptr;
     for (TbvBandView* view : views) {
-      TbvBand* b = previous ? newBand(type) : page().Bands[type];
+      TbvBand* b = previous ? newBand(type) : Run->Bands[type];
       b->View = view;
       if (isVerticalBandType(type)) {
         b->X = view->Left;
@@ -121,7 +123,7 @@ class RunTimePage : public testing::Test {
         previous->Next = b;
         b->Prev = previous;
       }
-      page().Bands[type]->Tail = b;
+      Run->Bands[type]->Tail = b;
       previous = b;
       m_order.push_back(b);
     }
@@ -138,7 +140,7 @@ class RunTimePage : public testing::Test {
       if (column.View && o.Left >= column.X && o.Left + o.Width <= column.X + column.DX) o.ParentBand = &column;
     }
     for (int type = 0; type < btTableHeader; ++type)
-      for (TbvBand* b = page().Bands[type]; b; b = b->Next)
+      for (TbvBand* b = Run->Bands[type]; b; b = b->Next)
         if (b->View && o.Top >= b->Y && o.Top < b->Y + b->DY - 1) {
           if (!o.ParentBand) o.ParentBand = b;
           b->Objects.push_back(&o);

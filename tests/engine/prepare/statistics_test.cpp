@@ -40,7 +40,7 @@ TEST_F(Statistics, CountReadsTheDataBandOfTheCurrentBand) {
   for (const auto& c : cases) {
     engine().ErrorFlag = false;
     engine().ErrorMessage.clear();
-    TbvBand current(static_cast<std::uint8_t>(c.BandType), &page());
+    TbvBand current(static_cast<std::uint8_t>(c.BandType), Run.get());
     engine().CurBand = &current;
     if (c.Count) {
       EXPECT_EQ(evaluate("COUNT()"), Variant(c.Count)) << "band type " << c.BandType;
