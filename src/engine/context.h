@@ -16,7 +16,7 @@ namespace bevaro {
 
 class Canvas;
 class PageRun;
-class ReportRun;
+class RunState;
 class TbvBand;
 class TbvReport;
 class TbvView;
@@ -36,7 +36,7 @@ struct EngineContext {
   /// The report being prepared or printed.
   TbvReport* PreparingReport = nullptr;
   /// The preparation running on this thread.
-  ReportRun* Run = nullptr;
+  RunState* Run = nullptr;
   PageRun* CurPage = nullptr;   // page run being built
   TbvBand* CurBand = nullptr;   // run-time band being printed or measured
   TbvView* CurView = nullptr;   // object being drawn or expanded

@@ -11,7 +11,7 @@
 
 #include "engine/data_sources.h"
 #include "engine/prepare/emf_pages.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/prepare_result.h"
 #include "engine/pages.h"
 #include "platform/component.h"
 #include "platform/string_list.h"

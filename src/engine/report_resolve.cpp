@@ -13,7 +13,7 @@
 #include "engine/field_reference.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_run.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/prepare/statistics.h"
 #include "engine/report.h"
 #include "engine/resolved_names.h"
@@ -47,7 +47,7 @@ Variant fieldValue(const Field& field) {
 
 /// ResolveField, through what the running preparation has found already.
 FieldReference fieldNamed(const std::string& name) {
-  ReportRun* run = currentRun();
+  RunState* run = currentRun();
   return run ? run->Names.Field(name) : ResolveField(name);
 }
 
@@ -128,7 +128,7 @@ void TbvReport::ResolveIdentifier(const std::string& Name, const StringList* Par
   Value = Variant();
   if (engine().ErrorFlag) return;
   TbvReport& report = engine().CurReport ? *engine().CurReport : *this;
-  ReportRun* run = currentRun();
+  RunState* run = currentRun();
   ResolvedNames::Name uncached;
   const ResolvedNames::Name& known =
       run ? run->Names.Of(Name, report) : (uncached = ResolvedNames::Describe(Name, report));

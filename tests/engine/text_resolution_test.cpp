@@ -12,6 +12,7 @@
 #include "drawn_records.h"
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_run.h"
+#include "engine/prepare/report_run.h"
 #include "engine/data_sources.h"
 #include "engine/memo_view.h"
 #include "engine/pages.h"

@@ -15,7 +15,7 @@
 #include "engine/prepare/page_marks.h"
 #include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/prepare/subreports.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"
@@ -108,7 +108,7 @@ class BottomMarginClip {
     m_canvas.Save();
     m_canvas.IntersectClipRect({0, 0, page.Template.PageMetrics.PageWidthPx, bottom});
     m_clipped = true;
-    if (ReportRun* run = currentRun())
+    if (RunState* run = currentRun())
       run->Warn(msg::bandClipped(band.BandType < bandCaptions().size() ? bandCaptions()[band.BandType] : "",
                                  engine().CurTemplatePage));
   }
@@ -594,12 +594,12 @@ void SplitDraw(TbvBand& band, std::uint8_t drawMode) {
 
 void PrintTable(TbvBand& band) {
   EngineContext& e = engine();
-  ReportRun& run = *currentRun();
+  RunState& run = *currentRun();
   if (run.TableDrawing) return;
   run.TableDrawing = true;
   // However the table ends, the next table band prints again.
   struct TableDone {
-    ReportRun& Run;
+    RunState& Run;
     ~TableDone() { Run.TableDrawing = false; }
   } done{run};
   PageRun& page = *band.Page;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/prepare_result.h"
 
 namespace bevaro {
 

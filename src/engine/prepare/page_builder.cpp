@@ -15,7 +15,7 @@
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_run.h"
 #include "engine/prepare/preparation_error.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/prepare/subreports.h"
 #include "engine/report.h"
 #include "engine/subreport_view.h"
@@ -383,7 +383,7 @@ class InnerPages final : public InnerPageBuilder {
 
 }  // namespace
 
-void MarkSubReportPages(ReportRun& run, const PageRun& page) {
+void MarkSubReportPages(RunState& run, const PageRun& page) {
   for (const auto& v : page.Template.Objects)
     if (auto* sub = dynamic_cast<const TbvSubReportView*>(v.get());
         sub && sub->SubPage >= 0 && sub->SubPage < static_cast<int>(run.PageRuns.size()))
@@ -503,7 +503,7 @@ void RestorePage(PageRun& page) {
 
 void BuildPage(PageRun& page) {
   EngineContext& e = engine();
-  ReportRun& run = *currentRun();
+  RunState& run = *currentRun();
   TbvEMFPages& pages = preparingReport().EMFPages;
   if (!page.IsSubReportRun) {
     page.ColumnFooterShown = false;

@@ -9,13 +9,13 @@
 namespace bevaro {
 
 class PageRun;
-class ReportRun;
+class RunState;
 class TbvBand;
 class TbvDataset;
 
 /// Marks the pages the page's subreport objects show as inner pages, which
 /// print only inside their subreport object.
-void MarkSubReportPages(ReportRun& run, const PageRun& page);
+void MarkSubReportPages(RunState& run, const PageRun& page);
 /// Builds the page's run-time bands, sorts its objects into them, binds their
 /// data sources and registers the aggregate calls of its memos. Errors go to
 /// the preparation error report and stop the set-up.

@@ -5,7 +5,7 @@
 #include "engine/prepare/band.h"
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_run.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/report.h"
 
 namespace bevaro {
@@ -25,7 +25,7 @@ class PageFlowScope {
   PageFlowScope& operator=(const PageFlowScope&) = delete;
 
  private:
-  ReportRun* m_run;
+  RunState* m_run;
 };
 
 void printInPlace(PageRun& page, TbvBand* band) {
@@ -55,7 +55,7 @@ void OutputBand(PageRun& page, TbvBand* band) {
 void NewPage(PageRun& page, const TbvBand* asking) {
   EngineContext& e = engine();
   TbvReport& report = *e.PreparingReport;
-  ReportRun& run = *currentRun();
+  RunState& run = *currentRun();
   report.DoProgress(e.PageNo + 1);
   endColumn(page);
   ShowPageFooters(page, true);
@@ -85,7 +85,7 @@ void NextColumnOrPage(PageRun& page, const TbvBand* asking) {
 
 void ShowPageFooters(PageRun& page, bool close) {
   EngineContext& e = engine();
-  const ReportRun& run = *currentRun();
+  const RunState& run = *currentRun();
   TbvEMFPages& pages = e.PreparingReport->EMFPages;
   page.CurColumn = 0;
   page.CurX = LeftX(page.Template);

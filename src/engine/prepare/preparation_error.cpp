@@ -1,7 +1,7 @@
 #include "engine/prepare/preparation_error.h"
 
 #include "engine/prepare/band.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/band_view.h"
 #include "engine/context.h"
 #include "engine/report.h"
@@ -20,7 +20,7 @@ void ReportPreparationError(const std::string& message) {
   if (engine().CurBand && engine().CurBand->BandType < bandCaptions().size())
     engine().ErrorText += "\rBanda: " + bandCaptions()[engine().CurBand->BandType];
   engine().ErrorText += "\rPagina: " + std::to_string(engine().CurTemplatePage);
-  if (ReportRun* run = currentRun()) run->Terminated = true;
+  if (RunState* run = currentRun()) run->Terminated = true;
 }
 
 }  // namespace bevaro

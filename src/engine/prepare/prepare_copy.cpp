@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/context.h"
+#include "engine/prepare/report_run.h"
 #include "engine/prepare/run_data.h"
 #include "engine/report.h"
 #include "engine/report_messages.h"

@@ -4,7 +4,7 @@
 // working copy, since a run moves, stretches and fills the objects it prints
 // (and user events see and change them), and reads its own data.
 
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/prepare_result.h"
 
 namespace bevaro {
 

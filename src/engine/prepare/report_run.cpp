@@ -20,9 +20,6 @@ namespace bevaro {
 
 namespace {
 
-/// Pages added in a row without a record read or a band printed before the run gives up.
-constexpr int kBarrenPageLimit = 5;
-
 /// Closes every prepared page from PageNo on that is still being drawn.
 void closeOpenPages(TbvEMFPages& pages) {
   EngineContext& e = engine();
@@ -64,15 +61,11 @@ class SinkDetached {
 
 }  // namespace
 
-ReportRun::ReportRun(TbvReport& report) : Report(report) { engine().Run = this; }
+ReportRun::ReportRun(TbvReport& report) : RunState(report) { engine().Run = this; }
 
 ReportRun::~ReportRun() {
   if (engine().Run == this) engine().Run = nullptr;
 }
-
-ReportRun* currentRun() { return engine().Run; }
-
-bool runTerminated() { return engine().Run && engine().Run->Terminated; }
 
 PrepareResult ReportRun::Prepare() {
   EngineContext& e = engine();
@@ -138,7 +131,7 @@ void ReportRun::runPasses() {
       Report.EMFPages.Clear();
     }
     AppendToPrevPage = false;
-    m_barrenPages = 0;
+    MadeProgress();  // a new pass starts with no barren pages
     build();
   }
 }
@@ -213,21 +206,6 @@ void ReportRun::build() {
     }
   }
   Report.Values.Items.SetSorted(false);
-}
-
-void ReportRun::Warn(const std::string& text) {
-  if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end()) m_warnings.push_back(text);
-}
-
-void ReportRun::PageAdded(const TbvPage& page, const TbvBand* band) {
-  if (++m_barrenPages < kBarrenPageLimit || engine().ErrorFlag) return;
-  // The error names the band that keeps asking for room, on its own page.
-  EngineContext& e = engine();
-  if (band) e.CurBand = const_cast<TbvBand*>(band);
-  e.CurView = nullptr;
-  for (int i = 0; i < Report.Pages.Count(); ++i)
-    if (&Report.Pages.Pages(i) == &page) e.CurTemplatePage = i + 1;
-  ReportPreparationError(msg::runawayPreparation(kBarrenPageLimit));
 }
 
 }  // namespace bevaro

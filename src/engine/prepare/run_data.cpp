@@ -1,7 +1,7 @@
 #include "engine/prepare/run_data.h"
 
 #include "data/data_module.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "platform/component.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -19,7 +19,7 @@ Component* RunData::Container(std::string_view name) const {
 }
 
 Component* runDataContainer(std::string_view name) {
-  const ReportRun* run = currentRun();
+  const RunState* run = currentRun();
   return run && run->Data ? run->Data->Container(name) : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/prepare/page_flow.h"
 #include "engine/prepare/page_geometry.h"
 #include "engine/prepare/page_run.h"
-#include "engine/prepare/report_run.h"
+#include "engine/prepare/run_state.h"
 #include "engine/subreport_view.h"
 
 namespace bevaro {
@@ -25,7 +25,7 @@ struct Inner {
 /// The band's subreport objects from FirstSubReport on, with the pages they show.
 std::vector<Inner> subReportsOf(TbvBand& band) {
   std::vector<Inner> out;
-  ReportRun* run = currentRun();
+  RunState* run = currentRun();
   for (std::size_t i = static_cast<std::size_t>(std::max(band.FirstSubReport, 0)); i < band.Objects.size(); ++i) {
     auto* view = dynamic_cast<TbvSubReportView*>(band.Objects[i]);
     if (!view || !run || view->SubPage < 0 || view->SubPage >= static_cast<int>(run->PageRuns.size())) continue;
