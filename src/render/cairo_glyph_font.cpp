@@ -154,11 +154,22 @@ quint32 CairoGlyphFont::glyphOf(char32_t c) const {
 }
 
 QList<quint32> CairoGlyphFont::glyphIndexesForString(const QString& text) const {
+  return glyphIndexesForString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                   static_cast<std::size_t>(text.size())));
+}
+
+QList<quint32> CairoGlyphFont::glyphIndexesForString(std::u16string_view text) const {
   QList<quint32> glyphs;
   if (!isValid()) return glyphs;
-  const QList<uint> characters = text.toUcs4();
-  glyphs.reserve(characters.size());
-  for (const uint c : characters) glyphs.append(glyphOf(c));
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;  // a surrogate without its pair, as Qt reads it
+    glyphs.append(glyphOf(c));
+  }
   return glyphs;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "graphics/font.h"
 
@@ -40,6 +41,7 @@ class CairoGlyphFont {
   double pixelSize() const { return m_pixelSize; }
   /// One glyph per character (a surrogate pair is one); 0 where the face has none.
   QList<quint32> glyphIndexesForString(const QString& text) const;
+  QList<quint32> glyphIndexesForString(std::u16string_view text) const;
   /// Unhinted advances at the pixel size.
   QList<QPointF> advancesForGlyphIndexes(const QList<quint32>& glyphs) const;
   /// The glyph's outline with its origin at (0, 0), y down.

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <numbers>
 #include <type_traits>
 
@@ -153,7 +154,11 @@ class Player {
   bool m_recording = false;            // BEGINPATH seen, ENDPATH not yet
   bool m_figureOpen = false;           // the path's last figure goes on from the current position
   bool m_silent = false;               // a skipped record that still moves the current position
-  std::optional<TextFont> m_textFont;
+  // Pages switch between a few fonts record after record: each is made once.
+  // A deque keeps the one in use in place while others are added.
+  static constexpr std::size_t kTextFonts = 16;
+  std::deque<TextFont> m_textFonts;
+  TextFont* m_textFont = nullptr;  // the one used last
 };
 
 template <class Painter>
@@ -932,7 +937,10 @@ void Player<Painter>::DrawGlyphs(const TextFont& tf, const TextRun& run, const T
 template <class Painter>
 typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
   if (m_textFont && m_textFont->Log == m_dc.Font) return *m_textFont;
-  TextFont& tf = m_textFont.emplace();
+  for (TextFont& known : m_textFonts)
+    if (known.Log == m_dc.Font) return *(m_textFont = &known);
+  if (m_textFonts.size() == kTextFonts) m_textFonts.clear();  // a metafile of ever new fonts
+  TextFont& tf = *(m_textFont = &m_textFonts.emplace_back());
   tf.Log = m_dc.Font;
   tf.Font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
   tf.Metrics = &FontMetrics::of(tf.Font);
@@ -945,6 +953,7 @@ typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
 template <class Painter>
 QList<quint32> Player<Painter>::GlyphsOf(TextFont& tf, const std::u16string& text) {
   if (!tf.Raw.isValid()) return {};
+  if constexpr (kOnCairo) return tf.Raw.glyphIndexesForString(text);  // its face keeps a table of its own
   const auto whole = [&] {
     return tf.Raw.glyphIndexesForString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
   };
