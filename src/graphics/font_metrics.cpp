@@ -144,7 +144,7 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   if (m_file.empty() || FT_New_Face(library(), m_file.c_str(), m_faceIndex, &raw) != 0) {
     // No usable face at all: a fixed guess keeps layout going.
     m_emHeight = height == 0 ? 16 : clampEm(std::llabs(static_cast<std::int64_t>(height)));
-    m_advances.fill(m_emHeight / 2);
+    for (std::atomic<int>& a : m_advances) a.store(m_emHeight / 2, std::memory_order_relaxed);
     m_metrics = {m_emHeight, m_emHeight * 4 / 5, m_emHeight - m_emHeight * 4 / 5, 0, m_emHeight / 2};
     return;
   }
@@ -164,8 +164,7 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(m_emHeight));
 
   m_face = std::make_unique<FaceHolder>(FaceHolder{std::move(face)});
-  for (char32_t c = 0; c < m_advances.size(); ++c)
-    m_advances[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) || HasOwnGlyph(c) ? OwnAdvance(c) : -1;
+  for (std::atomic<int>& a : m_advances) a.store(kUnmeasured, std::memory_order_relaxed);
 
   const FT_Fixed yScale = raw->size->metrics.y_scale;
   const FT_Fixed xScale = raw->size->metrics.x_scale;
@@ -174,6 +173,13 @@ FontMetrics::FontMetrics(const std::string& name, int height, bool bold, bool it
   m_metrics.Height = m_metrics.Ascent + m_metrics.Descent;
   m_metrics.InternalLeading = std::max(0, m_metrics.Height - m_emHeight);
   m_metrics.AveCharWidth = os2 ? roundPixels(FT_MulFix(os2->xAvgCharWidth, xScale)) : CharWidth('x');
+}
+
+int FontMetrics::Measure(char32_t c) const {
+  std::lock_guard lock(m_lookupMutex);
+  const int a = c < 0x20 || (c >= 0x7F && c < 0xA0) || HasOwnGlyph(c) ? OwnAdvance(c) : -1;
+  m_advances[c].store(a, std::memory_order_relaxed);
+  return a;
 }
 
 bool FontMetrics::HasOwnGlyph(char32_t c) const { return m_face && FT_Get_Char_Index(m_face->Face.get(), c) != 0; }
@@ -253,8 +259,8 @@ int FontMetrics::TextWidth(std::string_view text) const {
   int w = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80 && m_advances[b] >= 0) {  // the common case, without decoding
-      w += m_advances[b];
+    if (const int a = b < 0x80 ? TableAdvance(b) : -1; a >= 0) {  // the common case, without decoding
+      w += a;
       ++i;
     } else {
       w += CharWidth(nextChar(text, i));

@@ -5,6 +5,7 @@
 // layout can measure after every character.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,18 +28,20 @@ class FontMetrics {
   int TextWidth(std::string_view text) const;
   /// The advance of a character, measured with the face that draws it.
   int CharWidth(char32_t c) const {
-    return c < m_advances.size() && m_advances[c] >= 0 ? m_advances[c] : Lookup(c).Advance;
+    if (c < m_advances.size())
+      if (const int a = TableAdvance(c); a >= 0) return a;
+    return Lookup(c).Advance;
   }
   /// The family of the face that draws c: empty when this font's own face has
   /// it, else the fallback face fontconfig found for it.
   const std::string& FallbackFamily(char32_t c) const {
     static const std::string own;
-    return c < m_advances.size() && m_advances[c] >= 0 ? own : Lookup(c).Family;
+    return c < m_advances.size() && TableAdvance(c) >= 0 ? own : Lookup(c).Family;
   }
   /// True when text is ASCII and this font's own face draws every character of it.
   bool DrawsAsciiItself(std::string_view text) const {
     for (const char c : text)
-      if (static_cast<unsigned char>(c) >= 0x80 || m_advances[static_cast<unsigned char>(c)] < 0) return false;
+      if (static_cast<unsigned char>(c) >= 0x80 || TableAdvance(static_cast<unsigned char>(c)) < 0) return false;
     return true;
   }
   const TextMetrics& Metrics() const { return m_metrics; }
@@ -59,12 +62,21 @@ class FontMetrics {
     std::string Family;  // empty: this font's own face
   };
   const Glyph& Lookup(char32_t c) const;
+  /// The table's entry for c (below 256), measured the first time it is asked for.
+  int TableAdvance(char32_t c) const {
+    const int a = m_advances[c].load(std::memory_order_relaxed);
+    return a != kUnmeasured ? a : Measure(c);
+  }
+  int Measure(char32_t c) const;
   /// The advance of c in this font's own face (its missing-glyph box when it has none).
   int OwnAdvance(char32_t c) const;
   bool HasOwnGlyph(char32_t c) const;
 
-  // Characters below 256 that the own face has; -1 for the others, found by Lookup.
-  std::array<int, 256> m_advances{};
+  // Characters below 256 that the own face has; -1 for the others, found by
+  // Lookup. Each is measured when first asked for: a report uses few of them,
+  // and measuring all at once was most of the time a font took to load.
+  static constexpr int kUnmeasured = -2;
+  mutable std::array<std::atomic<int>, 256> m_advances;
   int m_height = 0;
   bool m_bold = false, m_italic = false;
   struct FaceHolder;

@@ -1,20 +1,11 @@
 #include "render/cairo_painter.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
-
-#include <QGlyphRun>
 #include <QImage>
-#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <tuple>
 
-#include "graphics/font_metrics.h"
 #include "platform/text.h"
 
 namespace bevaro {
@@ -32,31 +23,31 @@ bool usable(const QTransform& t) {
   return std::isfinite(det) && std::abs(det) > 1e-12 && std::isfinite(t.dx()) && std::isfinite(t.dy());
 }
 
-void setColour(cairo_t* cr, const QColor& c) {
-  cairo_set_source_rgba(cr, c.redF(), c.greenF(), c.blueF(), c.alphaF());
+void setColour(CairoDrawing& out, const QColor& c) {
+  out.SetSourceRgba(c.redF(), c.greenF(), c.blueF(), c.alphaF());
 }
 
-void addPath(cairo_t* cr, const QPainterPath& path) {
-  cairo_new_path(cr);
+void addPath(CairoDrawing& out, const QPainterPath& path) {
+  out.NewPath();
   QPointF start;
   int figureElements = 0;
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element& e = path.elementAt(i);
     switch (e.type) {
       case QPainterPath::MoveToElement:
-        cairo_move_to(cr, e.x, e.y);
+        out.MoveTo(e.x, e.y);
         start = e;
         figureElements = 0;
         break;
       case QPainterPath::LineToElement:
         // A figure back at its start is closed, so its first corner is joined too.
-        if (++figureElements > 1 && QPointF(e) == start) cairo_close_path(cr);
-        else cairo_line_to(cr, e.x, e.y);
+        if (++figureElements > 1 && QPointF(e) == start) out.ClosePath();
+        else out.LineTo(e.x, e.y);
         break;
       case QPainterPath::CurveToElement:
         if (i + 2 >= path.elementCount()) return;
-        cairo_curve_to(cr, e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y,
-                       path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+        out.CurveTo(e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y, path.elementAt(i + 2).x,
+                    path.elementAt(i + 2).y);
         i += 2;
         ++figureElements;
         break;
@@ -108,59 +99,10 @@ QImage hatchTile(Qt::BrushStyle style, const QColor& colour) {
   return tile;
 }
 
-struct FontFaces {
-  ~FontFaces() {
-    for (auto& [key, face] : Faces) cairo_font_face_destroy(face.Face);
-  }
-  std::map<std::tuple<QString, int, bool>, CairoPainter::TextFace> Faces;
-};
-
-// The ASCII characters a PDF reader gets back from their glyph alone. Cairo
-// names a glyph given without its text by a character the face's character
-// map leads to it; when that character is the only one leading there, it is
-// the character drawn, and no text need go with it. The map is read through
-// cairo, as cairo reads it.
-std::array<quint32, 128> glyphsFoundAgain(cairo_font_face_t* face) {
-  std::array<quint32, 128> found{};
-  cairo_matrix_t unit;
-  cairo_matrix_init_identity(&unit);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &unit, options);
-  if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
-    std::vector<int> characters(static_cast<std::size_t>(std::max<FT_Long>(ft->num_glyphs, 0)));
-    FT_UInt glyph = 0;
-    for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
-      if (glyph < characters.size()) ++characters[glyph];
-    for (std::size_t c = 0; c < found.size(); ++c) {
-      const FT_UInt g = FT_Get_Char_Index(ft, static_cast<FT_ULong>(c));
-      if (g != 0 && g < characters.size() && characters[g] == 1) found[c] = g;
-    }
-    cairo_ft_scaled_font_unlock_face(scaled);
-  }
-  cairo_scaled_font_destroy(scaled);
-  cairo_font_options_destroy(options);
-  return found;
-}
-
-// The face of the file Qt's glyph font was made from, so glyph indexes agree.
-const CairoPainter::TextFace* faceOf(const QRawFont& raw) {
-  thread_local FontFaces cache;
-  const bool bold = raw.weight() >= int(QFont::DemiBold), italic = raw.style() != QFont::StyleNormal;
-  const auto key = std::make_tuple(raw.familyName(), int(bold), italic);
-  if (auto it = cache.Faces.find(key); it != cache.Faces.end()) return &it->second;
-  const FontMatch match = matchFont(raw.familyName().toStdString(), bold, italic);
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(match.File.c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, match.FaceIndex);
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
-  FcPatternDestroy(pattern);
-  return &cache.Faces.emplace(key, CairoPainter::TextFace{face, glyphsFoundAgain(face)}).first->second;
-}
-
 }  // namespace
 
-CairoPainter::CairoPainter(cairo_t* cr, double pixelScale)
-    : m_cr(cr), m_device(QTransform::fromScale(pixelScale, pixelScale)) {}
+CairoPainter::CairoPainter(CairoDrawing& out, double pixelScale)
+    : m_out(out), m_device(QTransform::fromScale(pixelScale, pixelScale)) {}
 
 CairoPainter::~CairoPainter() { flushText(); }
 
@@ -175,11 +117,9 @@ void CairoPainter::flushText() {
       appendUtf8(m_textUtf8, c);
       m_clusters.push_back({static_cast<int>(m_textUtf8.size() - before), 1});
     }
-    cairo_show_text_glyphs(m_cr, m_textUtf8.data(), static_cast<int>(m_textUtf8.size()), m_text.data(),
-                           static_cast<int>(m_text.size()), m_clusters.data(), static_cast<int>(m_clusters.size()),
-                           cairo_text_cluster_flags_t{});
+    m_out.ShowTextGlyphs(m_textUtf8, m_text, m_clusters);
   } else {
-    cairo_show_glyphs(m_cr, m_text.data(), static_cast<int>(m_text.size()));
+    m_out.ShowGlyphs(m_text);
   }
   m_text.clear();
   m_chars.clear();
@@ -196,7 +136,7 @@ void CairoPainter::restore() {
   if (m_saved.empty()) return;
   if (m_state.CairoSaved) {
     flushText();  // under the clip they were drawn with
-    cairo_restore(m_cr);
+    m_out.Restore();
     forgetCairoState();
   }
   m_state = m_saved.back();
@@ -221,10 +161,10 @@ bool CairoPainter::setMatrix(const QTransform& transform) {
   if (!usable(t)) return false;
   if (m_matrix != t) {
     const cairo_matrix_t m = matrixOf(t);
-    cairo_set_matrix(m_cr, &m);
+    m_out.SetMatrix(m);
     m_matrix = t;
   }
-  cairo_set_operator(m_cr, operatorOf(m_state.Mode));
+  m_out.SetOperator(operatorOf(m_state.Mode));
   return true;
 }
 
@@ -236,7 +176,7 @@ void CairoPainter::setSource(const QBrush& brush) {
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
       // A pattern cairo cannot hold would stop the whole document: its colour stands in.
       cairo_surface_destroy(s);
-      setColour(m_cr, brush.color());
+      setColour(m_out, brush.color());
       return;
     }
     cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
@@ -246,19 +186,18 @@ void CairoPainter::setSource(const QBrush& brush) {
     cairo_matrix_t m = matrixOf(texture ? brush.transform() : m_state.Transform);
     if (texture && cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) cairo_matrix_init_identity(&m);
     cairo_pattern_set_matrix(p, &m);
-    cairo_set_source(m_cr, p);
-    cairo_pattern_destroy(p);
+    m_out.SetSource(p);
     return;
   }
-  setColour(m_cr, brush.color());  // gradients and dense patterns show their colour
+  setColour(m_out, brush.color());  // gradients and dense patterns show their colour
 }
 
 void CairoPainter::fill(const QPainterPath& path, const QBrush& brush) {
   if (brush.style() == Qt::NoBrush || !prepare()) return;
-  addPath(m_cr, path);
-  cairo_set_fill_rule(m_cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  addPath(m_out, path);
+  m_out.SetFillRule(path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   setSource(brush);
-  cairo_fill(m_cr);
+  m_out.Fill();
 }
 
 void CairoPainter::stroke(const QPainterPath& path, const QPen& pen) {
@@ -266,15 +205,15 @@ void CairoPainter::stroke(const QPainterPath& path, const QPen& pen) {
   const QTransform& t = m_state.Transform;
   // A zero-width pen is one device pixel wide at any scale.
   const double width = pen.widthF() > 0 ? pen.widthF() : 1 / std::sqrt(std::abs(t.determinant()));
-  addPath(m_cr, path);
-  cairo_set_line_width(m_cr, width);
-  cairo_set_line_cap(m_cr, pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
-                           : pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
-                                                             : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(m_cr, pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
-                            : pen.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
-                                                               : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(m_cr, 2 * pen.miterLimit());
+  addPath(m_out, path);
+  m_out.SetLineWidth(width);
+  m_out.SetLineCap(pen.capStyle() == Qt::RoundCap    ? CAIRO_LINE_CAP_ROUND
+                   : pen.capStyle() == Qt::SquareCap ? CAIRO_LINE_CAP_SQUARE
+                                                     : CAIRO_LINE_CAP_BUTT);
+  m_out.SetLineJoin(pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
+                    : pen.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
+                                                       : CAIRO_LINE_JOIN_MITER);
+  m_out.SetMiterLimit(2 * pen.miterLimit());
   std::vector<double> dashes;
   double dashTotal = 0;
   if (pen.style() != Qt::SolidLine)
@@ -286,9 +225,9 @@ void CairoPainter::stroke(const QPainterPath& path, const QPen& pen) {
   const bool drawable = std::isfinite(dashTotal) && dashTotal > 0 &&
                         std::all_of(dashes.begin(), dashes.end(), [](double d) { return d >= 0; });
   if (!drawable) dashes.clear();
-  cairo_set_dash(m_cr, dashes.data(), static_cast<int>(dashes.size()), pen.dashOffset() * width);
-  setColour(m_cr, pen.color());
-  cairo_stroke(m_cr);
+  m_out.SetDash(dashes, pen.dashOffset() * width);
+  setColour(m_out, pen.color());
+  m_out.Stroke();
 }
 
 void CairoPainter::drawPath(const QPainterPath& path) {
@@ -308,13 +247,13 @@ void CairoPainter::setClipPath(const QPainterPath& path, Qt::ClipOperation op) {
   if (op == Qt::NoClip) return;
   flushText();  // texts before the clip are not clipped
   if (!m_saved.empty() && !m_state.CairoSaved) {
-    cairo_save(m_cr);  // restore() takes the clip away again
+    m_out.Save();  // restore() takes the clip away again
     m_state.CairoSaved = true;
   }
   if (!prepare()) return;
-  addPath(m_cr, path);
-  cairo_set_fill_rule(m_cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_clip(m_cr);
+  addPath(m_out, path);
+  m_out.SetFillRule(path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  m_out.Clip();
 }
 
 void CairoPainter::setClipRect(const QRectF& rect, Qt::ClipOperation op) {
@@ -325,84 +264,80 @@ void CairoPainter::setClipRect(const QRectF& rect, Qt::ClipOperation op) {
 
 void CairoPainter::drawImage(const QRectF& target, const QImage& image, const QRectF& source) {
   if (image.isNull() || source.width() == 0 || source.height() == 0 || !prepare()) return;
-  cairo_save(m_cr);
-  cairo_rectangle(m_cr, target.x(), target.y(), target.width(), target.height());
-  cairo_clip(m_cr);
-  cairo_translate(m_cr, target.x(), target.y());
-  cairo_scale(m_cr, target.width() / source.width(), target.height() / source.height());
-  cairo_translate(m_cr, -source.x(), -source.y());
+  m_out.Save();
+  m_out.Rectangle(target.x(), target.y(), target.width(), target.height());
+  m_out.Clip();
+  m_out.Translate(target.x(), target.y());
+  m_out.Scale(target.width() / source.width(), target.height() / source.height());
+  m_out.Translate(-source.x(), -source.y());
   cairo_surface_t* s = imageSurface(image);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {  // too large for cairo: left out, as a damaged picture is
     cairo_surface_destroy(s);
-    cairo_restore(m_cr);
+    m_out.Restore();
     return;
   }
-  cairo_set_source_surface(m_cr, s, 0, 0);
+  cairo_pattern_t* picture = cairo_pattern_create_for_surface(s);
   cairo_surface_destroy(s);
   // Smoothing takes the edge pixels' own colour beyond the edges, as Qt's does,
   // rather than fading them into what lies under the picture.
-  cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(m_cr), m_smoothPictures ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_paint(m_cr);
-  cairo_restore(m_cr);  // back to the matrix prepare() set
+  cairo_pattern_set_extend(picture, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(picture, m_smoothPictures ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  m_out.SetSource(picture);
+  m_out.Paint();
+  m_out.Restore();  // back to the matrix prepare() set
 }
 
-void CairoPainter::drawGlyphRun(const QPointF& position, const QGlyphRun& run, std::u32string_view chars) {
-  const QRawFont raw = run.rawFont();
-  const QList<quint32> indexes = run.glyphIndexes();
-  const QList<QPointF> positions = run.positions();
-  if (!raw.isValid() || indexes.isEmpty() || indexes.size() != positions.size()) return;
-  // The run's offset goes into the glyph positions, so that runs at the same
-  // scale share one matrix and the PDF holds them as plain text lines.
+void CairoPainter::drawGlyphs(const CairoGlyphFont& font, const QList<quint32>& glyphs,
+                              const QList<QPointF>& positions, TextLines lines, std::u32string_view chars) {
+  if (!font.isValid() || glyphs.isEmpty() || glyphs.size() != positions.size()) return;
+  // The transform's offset goes into the glyph positions, so that texts at
+  // the same scale share one matrix and the PDF holds them as plain text lines.
   const QTransform t = m_state.Transform;
   const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
   bool invertible = false;
-  const QPointF offset = linear.inverted(&invertible).map(QPointF(t.dx(), t.dy())) + position;
+  const QPointF offset = linear.inverted(&invertible).map(QPointF(t.dx(), t.dy()));
   if (!invertible || !usable(linear * m_device)) return;
-  if (m_lastRawFace == nullptr || !(raw == m_lastRaw)) {
-    m_lastRaw = raw;
-    m_lastRawFace = faceOf(raw);
-  }
+  const CairoGlyphFont::Face& face = font.face();
   const QRgb colour = m_state.Pen.color().rgba();
-  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == m_lastRawFace->Face &&
-                       m_fontSize == raw.pixelSize() && m_textColour == colour && m_textMode == m_state.Mode;
+  const bool sameRun = m_textReady && m_matrix == linear * m_device && m_face == face.Cairo &&
+                       m_fontSize == font.pixelSize() && m_textColour == colour && m_textMode == m_state.Mode;
   if (!sameRun) {
     flushText();
     setMatrix(linear);
-    setColour(m_cr, m_state.Pen.color());
+    setColour(m_out, m_state.Pen.color());
     m_textColour = colour;
     m_textMode = m_state.Mode;
     m_textReady = true;
   }
-  if (m_face != m_lastRawFace->Face) {
-    cairo_set_font_face(m_cr, m_lastRawFace->Face);
-    m_face = m_lastRawFace->Face;
+  if (m_face != face.Cairo) {
+    m_out.SetFontFace(face.Cairo);
+    m_face = face.Cairo;
     m_fontSize = 0;  // a new face starts at cairo's default size
   }
-  if (m_fontSize != raw.pixelSize()) {
-    cairo_set_font_size(m_cr, raw.pixelSize());
-    m_fontSize = raw.pixelSize();
+  if (m_fontSize != font.pixelSize()) {
+    m_out.SetFontSize(font.pixelSize());
+    m_fontSize = font.pixelSize();
   }
   const std::size_t first = m_text.size();
-  for (qsizetype i = 0; i < indexes.size(); ++i)
-    m_text.push_back({indexes[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
-  if (chars.size() != static_cast<std::size_t>(indexes.size())) m_textKnown = false;
+  for (qsizetype i = 0; i < glyphs.size(); ++i)
+    m_text.push_back({glyphs[i], offset.x() + positions[i].x(), offset.y() + positions[i].y()});
+  if (chars.size() != static_cast<std::size_t>(glyphs.size())) m_textKnown = false;
   for (std::size_t i = 0; m_textKnown && i < chars.size(); ++i) {
     const char32_t c = chars[i];
     m_chars += c;
-    if (c >= m_lastRawFace->FoundAgain.size() || m_lastRawFace->FoundAgain[c] != indexes[static_cast<qsizetype>(i)])
-      m_textNeeded = true;
+    if (c >= face.FoundAgain.size() || face.FoundAgain[c] != glyphs[static_cast<qsizetype>(i)]) m_textNeeded = true;
   }
-  if (!run.underline() && !run.strikeOut()) return;
+  if (!lines.Underline && !lines.StrikeOut) return;
   // Lines from the first glyph to the end of the last one, as Qt draws them.
   const double left = m_text[first].x, baseline = m_text[first].y;
-  const double right = m_text.back().x + raw.advancesForGlyphIndexes(QList<quint32>{indexes.back()}).value(0).x();
-  const double thickness = std::max(raw.lineThickness(), 1.0);
+  const double right = m_text.back().x + font.advancesForGlyphIndexes(QList<quint32>{glyphs.back()}).value(0).x();
+  const double thickness = std::max(font.lineThickness(), 1.0);
   flushText();
-  if (run.underline())
-    cairo_rectangle(m_cr, left, baseline + raw.underlinePosition() - thickness / 2, right - left, thickness);
-  if (run.strikeOut()) cairo_rectangle(m_cr, left, baseline - raw.ascent() / 3 - thickness / 2, right - left, thickness);
-  cairo_fill(m_cr);
+  if (lines.Underline)
+    m_out.Rectangle(left, baseline + font.underlinePosition() - thickness / 2, right - left, thickness);
+  if (lines.StrikeOut)
+    m_out.Rectangle(left, baseline - font.ascent() / 3 - thickness / 2, right - left, thickness);
+  m_out.Fill();
 }
 
 }  // namespace bevaro

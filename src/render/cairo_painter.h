@@ -2,7 +2,9 @@
 // The part of QPainter the metafile player uses, drawn with cairo: so that
 // the one player writes PDF through cairo's PDF surface (fast, text kept as
 // text in embedded font subsets) exactly as it paints any Qt device. The
-// painter's coordinates are pixels at 96 per inch whatever cairo's unit.
+// painter's coordinates are pixels at 96 per inch whatever cairo's unit. It
+// keeps cairo's calls in a drawing, so that a page can be walked on one
+// thread and written on another.
 
 #include <cairo.h>
 
@@ -10,32 +12,30 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QRawFont>
 #include <QTransform>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QGlyphRun;
+#include "render/cairo_drawing.h"
+#include "render/cairo_glyph_font.h"
+
 class QImage;
 
 namespace bevaro {
 
 class CairoPainter {
  public:
-  /// A face cairo draws glyphs in, and for each ASCII character the glyph a
-  /// PDF reader turns back into that character without being told: the
-  /// character's glyph when no other character has it (0: none).
-  struct TextFace {
-    cairo_font_face_t* Face = nullptr;
-    std::array<quint32, 128> FoundAgain{};
+  /// The lines a text is drawn with.
+  struct TextLines {
+    bool Underline = false;
+    bool StrikeOut = false;
   };
 
-  /// Draws on cr, whose user space is pixelScale cairo units per painter pixel.
-  /// The context stays the caller's.
-  CairoPainter(cairo_t* cr, double pixelScale);
+  /// Draws into out, made to be drawn on a context whose user space is
+  /// pixelScale cairo units per painter pixel. The drawing stays the caller's.
+  CairoPainter(CairoDrawing& out, double pixelScale);
   /// Draws the texts still held back.
   ~CairoPainter();
   CairoPainter(const CairoPainter&) = delete;
@@ -62,9 +62,11 @@ class CairoPainter {
   void setClipPath(const QPainterPath& path, Qt::ClipOperation op);
   void setClipRect(const QRectF& rect, Qt::ClipOperation op);
   void drawImage(const QRectF& target, const QImage& image, const QRectF& source);
-  /// chars, when given, holds the character of each glyph: the PDF then gives
-  /// those characters back, not a guess from the face's character map.
-  void drawGlyphRun(const QPointF& position, const QGlyphRun& run, std::u32string_view chars = {});
+  /// Glyphs of font at positions in the painter's coordinates. chars, when
+  /// given, holds the character of each glyph: the PDF then gives those
+  /// characters back, not a guess from the face's character map.
+  void drawGlyphs(const CairoGlyphFont& font, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                  TextLines lines, std::u32string_view chars = {});
 
  private:
   struct State {
@@ -88,7 +90,7 @@ class CairoPainter {
 
   void forgetCairoState();
 
-  cairo_t* m_cr;
+  CairoDrawing& m_out;
   QTransform m_device;  // painter pixels to cairo's user space
   State m_state;
   std::vector<State> m_saved;
@@ -96,8 +98,6 @@ class CairoPainter {
   std::optional<QTransform> m_matrix;
   cairo_font_face_t* m_face = nullptr;
   double m_fontSize = 0;
-  QRawFont m_lastRaw;
-  const TextFace* m_lastRawFace = nullptr;
   bool m_smoothPictures = false;      // pictures ask the viewer to smooth them when scaled
   std::vector<cairo_glyph_t> m_text;  // held back, drawn in cairo's current state
   std::u32string m_chars;             // their characters, when every run gave them

@@ -25,6 +25,13 @@ constexpr double kLargestPdfPagePoints = 14400;
 constexpr std::size_t kHeaderBytesField = 48;
 constexpr std::size_t kHeaderRecordsField = 52;
 
+// A PDF page and its outline entries.
+struct ReadyPdfPage : ReadyPage {
+  ReadyPdfPage(const TbvEMFPage& page) : Page(page.Metafile, paperPoints(page)), Outline(pageOutline(page.Metafile)) {}
+  PdfPage Page;
+  std::vector<OutlineEntry> Outline;
+};
+
 }  // namespace
 
 void RegisterExportFormats() {
@@ -46,9 +53,15 @@ PdfFilter::PdfFilter(Stream& out, const ExportOptions& options) : TbvExportFilte
   if (!options.Title.empty()) m_pdf.SetTitle(toUtf8(options.Title));
 }
 
-void PdfFilter::PageDrawing(const TbvEMFPage& page) {
-  m_pdf.AddPage(page.Metafile, paperPoints(page));
-  for (const OutlineEntry& e : pageOutline(page.Metafile)) m_pdf.AddOutline(e.Level, toUtf8(e.Text), e.Top);
+std::unique_ptr<ReadyPage> PdfFilter::MakeReady(const TbvEMFPage& page) const {
+  return std::make_unique<ReadyPdfPage>(page);
+}
+
+void PdfFilter::PageDrawing(const TbvEMFPage& page, const ReadyPage* ready) {
+  const std::unique_ptr<ReadyPage> own = ready ? nullptr : MakeReady(page);
+  const auto& pdfPage = static_cast<const ReadyPdfPage&>(ready ? *ready : *own);
+  m_pdf.AddPage(pdfPage.Page);
+  for (const OutlineEntry& e : pdfPage.Outline) m_pdf.AddOutline(e.Level, toUtf8(e.Text), e.Top);
 }
 
 void PdfFilter::EndDocument() {
@@ -104,7 +117,7 @@ Metafile withoutTexts(const Metafile& page) {
   return m;
 }
 
-void HtmlFilter::PageDrawing(const TbvEMFPage& page) {
+void HtmlFilter::PageDrawing(const TbvEMFPage& page, const ReadyPage*) {
   const std::string svg = pageFileBytes(withoutTexts(page.Metafile), PageFormat::Svg, 1.0);
   const auto start = svg.find("<svg");  // the inline drawing goes without its XML declaration
   if (start == std::string::npos) throw Error(msg::imageNotEncoded("SVG"));

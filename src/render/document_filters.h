@@ -25,7 +25,9 @@ class PdfFilter : public TbvExportFilter {
  public:
   PdfFilter(Stream& out, const ExportOptions& options);
   void BeginPage(int, int) override {}
-  void PageDrawing(const TbvEMFPage& page) override;
+  /// The page played and its outline entries read.
+  std::unique_ptr<ReadyPage> MakeReady(const TbvEMFPage& page) const override;
+  void PageDrawing(const TbvEMFPage& page, const ReadyPage* ready) override;
   bool WantsTexts() const override { return false; }
   void Text(const CollectedText&) override {}
   void EndPage() override {}
@@ -42,7 +44,7 @@ class HtmlFilter : public TbvExportFilter {
  public:
   HtmlFilter(Stream& out, const ExportOptions& options);
   void BeginPage(int, int) override {}
-  void PageDrawing(const TbvEMFPage& page) override;
+  void PageDrawing(const TbvEMFPage& page, const ReadyPage*) override;
   void Text(const CollectedText& text) override;
   void EndPage() override;
   void EndDocument() override;

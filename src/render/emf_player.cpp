@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <type_traits>
 
 #include "graphics/font_metrics.h"
 #include "graphics/emf_rules.h"
@@ -106,12 +108,16 @@ class Player {
   /// Applies the mix mode to the tools; false when nothing is to be drawn.
   bool Mix(QPen& pen, QBrush& brush);
 
+  /// Glyph fonts: Qt's for Qt's painters, cairo's own for cairo, which then
+  /// needs no font database of Qt's.
+  static constexpr bool kOnCairo = std::is_same_v<Painter, CairoPainter>;
+  using GlyphFont = std::conditional_t<kOnCairo, CairoGlyphFont, QRawFont>;
   /// The font texts are drawn with, made once for each font selected.
   struct TextFont {
     std::optional<EmfLogFont> Log;  // none: the stock font
     bevaro::Font Font;
     const FontMetrics* Metrics = nullptr;
-    QRawFont Raw;
+    GlyphFont Raw;
     std::array<std::int64_t, 256> Glyphs;  // glyph of each code unit below 256; -1 not yet looked up
   };
   TextFont& CurrentTextFont();
@@ -148,7 +154,11 @@ class Player {
   bool m_recording = false;            // BEGINPATH seen, ENDPATH not yet
   bool m_figureOpen = false;           // the path's last figure goes on from the current position
   bool m_silent = false;               // a skipped record that still moves the current position
-  std::optional<TextFont> m_textFont;
+  // Pages switch between a few fonts record after record: each is made once.
+  // A deque keeps the one in use in place while others are added.
+  static constexpr std::size_t kTextFonts = 16;
+  std::deque<TextFont> m_textFonts;
+  TextFont* m_textFont = nullptr;  // the one used last
 };
 
 template <class Painter>
@@ -885,7 +895,7 @@ typename Player<Painter>::TextFrame Player<Painter>::TextFrameOf(const EmfText& 
 
 template <class Painter>
 void Player<Painter>::DrawGlyphs(const TextFont& tf, const TextRun& run, const TextFrame& frame, const QColor& colour) {
-  const QRawFont& raw = tf.Raw;
+  const GlyphFont& raw = tf.Raw;
   const double ux = std::hypot(frame.Local.m11(), frame.Local.m12());
   const double uy = std::hypot(frame.Local.m21(), frame.Local.m22());
   const double deviceEm = raw.pixelSize() * std::max(ux, uy);
@@ -902,16 +912,18 @@ void Player<Painter>::DrawGlyphs(const TextFont& tf, const TextRun& run, const T
     x += a;
   }
   if (deviceEm <= kMaxCachedGlyphPixels && thinnestEm >= 1 && deviceEm <= 8 * thinnestEm) {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(raw);
-    glyphs.setGlyphIndexes(run.Glyphs);
-    glyphs.setPositions(positions);
-    glyphs.setUnderline(tf.Font.Style & fsUnderline);
-    glyphs.setStrikeOut(tf.Font.Style & fsStrikeOut);
-    if constexpr (requires { m_p.drawGlyphRun(QPointF(), glyphs, std::u32string_view()); })
-      m_p.drawGlyphRun(QPointF(0, 0), glyphs, run.Chars);  // a PDF gives these characters back
-    else
+    const bool underline = tf.Font.Style & fsUnderline, strikeOut = tf.Font.Style & fsStrikeOut;
+    if constexpr (kOnCairo) {
+      m_p.drawGlyphs(raw, run.Glyphs, positions, {underline, strikeOut}, run.Chars);  // a PDF gives these characters back
+    } else {
+      QGlyphRun glyphs;
+      glyphs.setRawFont(raw);
+      glyphs.setGlyphIndexes(run.Glyphs);
+      glyphs.setPositions(positions);
+      glyphs.setUnderline(underline);
+      glyphs.setStrikeOut(strikeOut);
       m_p.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
   } else {
     // Qt's glyph cache fails on glyphs very large or squeezed flat; their
     // outlines are drawn instead.
@@ -925,11 +937,15 @@ void Player<Painter>::DrawGlyphs(const TextFont& tf, const TextRun& run, const T
 template <class Painter>
 typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
   if (m_textFont && m_textFont->Log == m_dc.Font) return *m_textFont;
-  TextFont& tf = m_textFont.emplace();
+  for (TextFont& known : m_textFonts)
+    if (known.Log == m_dc.Font) return *(m_textFont = &known);
+  if (m_textFonts.size() == kTextFonts) m_textFonts.clear();  // a metafile of ever new fonts
+  TextFont& tf = *(m_textFont = &m_textFonts.emplace_back());
   tf.Log = m_dc.Font;
   tf.Font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
   tf.Metrics = &FontMetrics::of(tf.Font);
-  tf.Raw = glyphFont(tf.Font);
+  if constexpr (kOnCairo) tf.Raw = CairoGlyphFont(tf.Font);
+  else tf.Raw = glyphFont(tf.Font);
   tf.Glyphs.fill(-1);
   return tf;
 }
@@ -937,6 +953,7 @@ typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
 template <class Painter>
 QList<quint32> Player<Painter>::GlyphsOf(TextFont& tf, const std::u16string& text) {
   if (!tf.Raw.isValid()) return {};
+  if constexpr (kOnCairo) return tf.Raw.glyphIndexesForString(text);  // its face keeps a table of its own
   const auto whole = [&] {
     return tf.Raw.glyphIndexesForString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
   };

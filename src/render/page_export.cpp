@@ -93,7 +93,6 @@ std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom) 
 
 PdfDocument::PdfDocument(Stream& out)
     : m_out(out), m_surface(cairo_pdf_surface_create_for_stream(&PdfDocument::write, this, 1, 1)) {
-  ensureGuiApplication();  // glyph fonts come from Qt's font database
   cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, "Bevaro");
   // The report's clock, so that a fixed clock makes the same document twice.
   const std::string created = FormatDateTime("yyyy-mm-dd'T'hh:nn:ss", now(), FormatSettings());
@@ -119,19 +118,22 @@ cairo_status_t PdfDocument::write(void* closure, const unsigned char* data, unsi
   }
 }
 
-void PdfDocument::AddPage(const Metafile& page, QSizeF points) {
-  // Whole points, as printers and viewers name paper sizes.
-  const QSizeF paper(std::max(1.0, std::round(points.width())), std::max(1.0, std::round(points.height())));
+PdfPage::PdfPage(const Metafile& page, QSizeF points)
+    // Whole points, as printers and viewers name paper sizes.
+    : m_paper(std::max(1.0, std::round(points.width())), std::max(1.0, std::round(points.height()))),
+      m_pointsPerPixelY(page.Height() > 0 ? m_paper.height() / page.Height() : 0.75) {
+  CairoPainter painter(m_drawing, 72.0 / 96);
+  playMetafile(painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
+}
+
+void PdfDocument::AddPage(const PdfPage& page) {
   if (m_pages++ > 0) cairo_show_page(m_cr);
-  cairo_pdf_surface_set_size(m_surface, paper.width(), paper.height());
+  cairo_pdf_surface_set_size(m_surface, page.Paper().width(), page.Paper().height());
   if (!m_cr) m_cr = cairo_create(m_surface);
   cairo_save(m_cr);
-  {
-    CairoPainter painter(m_cr, 72.0 / 96);
-    playMetafile(painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
-  }
+  page.Drawing().DrawOn(m_cr);
   cairo_restore(m_cr);
-  m_pointsPerPixelY = page.Height() > 0 ? paper.height() / page.Height() : 0.75;
+  m_pointsPerPixelY = page.PointsPerPixelY();
   checkWrites();
 }
 

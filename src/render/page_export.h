@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "render/cairo_drawing.h"
+
 namespace bevaro {
 
 class Metafile;
@@ -31,6 +33,23 @@ QImage renderPage(const Metafile& page, double zoom);
 /// The file of one page as PNG or SVG at a zoom. Throws Error when it cannot be encoded.
 std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom);
 
+/// A page made ready for a PdfDocument: its metafile walked and its texts
+/// gathered into runs. This needs nothing of the document, so a page can be
+/// made ready on one thread while another writes the pages before it.
+class PdfPage {
+ public:
+  /// A page of the given size in points, with the metafile filling it.
+  PdfPage(const Metafile& page, QSizeF points);
+  QSizeF Paper() const { return m_paper; }
+  double PointsPerPixelY() const { return m_pointsPerPixelY; }
+  const CairoDrawing& Drawing() const { return m_drawing; }
+
+ private:
+  QSizeF m_paper;  // whole points
+  double m_pointsPerPixelY;
+  CairoDrawing m_drawing;
+};
+
 /// A PDF document written page by page onto a stream, so that only the page
 /// being played is held in memory. Drawn through cairo's PDF surface: text
 /// stays text, in subsets of the fonts it was laid out with.
@@ -43,7 +62,8 @@ class PdfDocument {
 
   /// A page of the given size in points, with the metafile filling it.
   /// Throws what writing to the stream threw.
-  void AddPage(const Metafile& page, QSizeF points);
+  void AddPage(const Metafile& page, QSizeF points) { AddPage(PdfPage(page, points)); }
+  void AddPage(const PdfPage& page);
   int PageCount() const { return m_pages; }
   /// The document's title (UTF-8), shown by readers in place of the file name.
   void SetTitle(const std::string& title);

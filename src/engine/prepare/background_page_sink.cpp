@@ -25,11 +25,19 @@ BackgroundPageSink::BackgroundPageSink(std::unique_ptr<PageSink> target)
 BackgroundPageSink::~BackgroundPageSink() { stopWriting(); }
 
 void BackgroundPageSink::PageFinished(int index, const TbvEMFPage& page) {
-  auto copy = finishedCopy(page);  // outside the lock: the writing thread goes on meanwhile
+  // Outside the lock: the writing thread goes on meanwhile.
+  auto copy = finishedCopy(page);
+  std::unique_ptr<ReadyPage> ready;
+  std::exception_ptr notReady;
+  try {
+    ready = m_target->MakeReady(page);
+  } catch (...) {
+    notReady = std::current_exception();
+  }
   std::unique_lock lock(m_lock);
   m_changed.wait(lock, [this] { return m_waiting.size() < kWaitingPages || m_failure; });
   if (m_failure) std::rethrow_exception(m_failure);
-  m_waiting.push_back({index, std::move(copy)});
+  m_waiting.push_back({index, std::move(copy), std::move(ready), notReady});
   m_changed.notify_all();
 }
 
@@ -55,11 +63,13 @@ void BackgroundPageSink::writePages() {
     lock.unlock();
     std::exception_ptr failure;
     try {
-      m_target->PageFinished(next.Index, *next.Page);
+      if (next.NotReady) std::rethrow_exception(next.NotReady);
+      m_target->WriteReady(next.Index, *next.Page, next.Ready.get());
     } catch (...) {
       failure = std::current_exception();
     }
     next.Page.reset();
+    next.Ready.reset();
     lock.lock();
     m_writing = false;
     if (failure) {

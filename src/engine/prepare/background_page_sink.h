@@ -30,8 +30,9 @@ class BackgroundPageSink : public PageSink {
   BackgroundPageSink(const BackgroundPageSink&) = delete;
   BackgroundPageSink& operator=(const BackgroundPageSink&) = delete;
 
-  /// Queues a copy of the page. Throws what the sink behind threw for an
-  /// earlier page: no page goes to it after a failure.
+  /// Has the sink behind make the page ready, then queues that with a copy
+  /// of the page. Throws what the sink behind threw for an earlier page: no
+  /// page goes to it after a failure.
   void PageFinished(int index, const TbvEMFPage& page) override;
   /// Waits until every queued page is written, then finishes the sink behind.
   /// Throws the first failure of either.
@@ -41,6 +42,8 @@ class BackgroundPageSink : public PageSink {
   struct QueuedPage {
     int Index;
     std::unique_ptr<TbvEMFPage> Page;
+    std::unique_ptr<ReadyPage> Ready;
+    std::exception_ptr NotReady;  // thrown in the page's turn, after the pages before it
   };
 
   void writePages();

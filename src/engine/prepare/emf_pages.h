@@ -30,6 +30,12 @@ struct TbvEMFPage {
   std::unique_ptr<bevaro::Canvas> Canvas;  // open while the page is still drawn
 };
 
+/// What a sink makes of a finished page before writing it (see PageSink::MakeReady).
+class ReadyPage {
+ public:
+  virtual ~ReadyPage() = default;
+};
+
 /// Where finished pages go when a report is prepared to a file. Destroying a
 /// sink without Finish abandons the output: no file is written or changed.
 class PageSink {
@@ -38,6 +44,14 @@ class PageSink {
   /// A finished page; pages arrive once each, in index order. Throws Error when
   /// the page cannot be written.
   virtual void PageFinished(int index, const TbvEMFPage& page) = 0;
+  /// The part of writing a page that needs the page alone and none of the
+  /// sink's state, so that a sink written on a thread of its own has it done
+  /// on the thread that laid the page out (at the same time as the sink
+  /// writes earlier pages), then writes the page with WriteReady. nullptr
+  /// when nothing is done ahead.
+  virtual std::unique_ptr<ReadyPage> MakeReady(const TbvEMFPage&) const { return nullptr; }
+  /// PageFinished with what MakeReady made of the page (nullptr for nothing).
+  virtual void WriteReady(int index, const TbvEMFPage& page, const ReadyPage*) { PageFinished(index, page); }
   /// Every page has arrived: completes the output and puts it in place. Throws
   /// Error when it cannot; the old files are then as they were.
   virtual void Finish() = 0;

@@ -46,9 +46,9 @@ std::string documentTitle(const TbvReport& report, const std::string& templateFi
   return fromUtf8(std::filesystem::path(templateFile).stem().string());
 }
 
-void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page) {
+void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page, const ReadyPage* ready) {
   filter.BeginPage(page.Metafile.Width(), page.Metafile.Height());
-  filter.PageDrawing(page);
+  filter.PageDrawing(page, ready);
   if (filter.WantsTexts())
     for (const CollectedText& t : collectPageTexts(page.Metafile)) filter.Text(t);
   filter.EndPage();
@@ -73,6 +73,14 @@ ExportFilterSink::ExportFilterSink(const std::string& fileName, const CreateExpo
 
 void ExportFilterSink::PageFinished(int, const TbvEMFPage& page) {
   exportPageTexts(*m_filter, page);
+}
+
+std::unique_ptr<ReadyPage> ExportFilterSink::MakeReady(const TbvEMFPage& page) const {
+  return m_filter->MakeReady(page);
+}
+
+void ExportFilterSink::WriteReady(int, const TbvEMFPage& page, const ReadyPage* ready) {
+  exportPageTexts(*m_filter, page, ready);
 }
 
 void ExportFilterSink::Finish() {

@@ -25,8 +25,11 @@ class TbvExportFilter {
   virtual bool Proceed() { return true; }
   /// Page size in layout pixels.
   virtual void BeginPage(int width, int height) = 0;
-  /// The whole page, after BeginPage and before its texts.
-  virtual void PageDrawing(const TbvEMFPage&) {}
+  /// As PageSink::MakeReady, for the page's drawing: must not touch the filter's state.
+  virtual std::unique_ptr<ReadyPage> MakeReady(const TbvEMFPage&) const { return nullptr; }
+  /// The whole page, after BeginPage and before its texts, with what
+  /// MakeReady made of it (nullptr when it was not asked).
+  virtual void PageDrawing(const TbvEMFPage&, const ReadyPage*) {}
   /// False for filters that draw pages and need no texts collected.
   virtual bool WantsTexts() const { return true; }
   /// The page's texts, sorted by y and then x.
@@ -68,9 +71,10 @@ const ExportFilterClass* findExportFilter(const std::string& extension);
 /// The filters of the engine itself: text lines (.txt), CSV and XLSX.
 void RegisterEngineExportFilters();
 
-/// Tells the filter a page begins, gives it the page's texts and ends the page.
+/// Tells the filter a page begins, gives it the page's drawing (with what the
+/// filter made ready of it, if anything) and texts and ends the page.
 /// Throws ImageError for a damaged drawing.
-void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page);
+void exportPageTexts(TbvExportFilter& filter, const TbvEMFPage& page, const ReadyPage* ready = nullptr);
 /// Exports every page, then ends the document. carryOn is asked after each page
 /// (with the pages done) and stops the export when it says false.
 void exportTexts(const TbvEMFPages& pages, TbvExportFilter& filter,
@@ -97,6 +101,8 @@ class ExportFilterSink : public PageSink {
   ExportFilterSink(const std::string& fileName, const CreateExportFilter& create, const ExportOptions& options,
                    AtomicFileSet* set = nullptr);
   void PageFinished(int index, const TbvEMFPage& page) override;
+  std::unique_ptr<ReadyPage> MakeReady(const TbvEMFPage& page) const override;
+  void WriteReady(int index, const TbvEMFPage& page, const ReadyPage* ready) override;
   void Finish() override;
 
  private:
