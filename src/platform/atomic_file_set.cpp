@@ -1,5 +1,7 @@
 #include "platform/atomic_file_set.h"
 
+#include "platform/temporary_files.h"
+
 namespace bevaro {
 
 AtomicFileSet::AtomicFileSet(const std::string& target,
@@ -7,12 +9,12 @@ AtomicFileSet::AtomicFileSet(const std::string& target,
   removeStaleTemporaryFiles(target, ours);
 }
 
-AtomicFileSet::AtomicFileSet() : m_sweepEach(true) {}
+AtomicFileSet::AtomicFileSet() : m_stale(std::make_unique<StaleTemporaryFiles>()) {}
 
 AtomicFileSet::~AtomicFileSet() = default;
 
 AtomicFileStream& AtomicFileSet::Add(const std::string& target) {
-  if (m_sweepEach) return *m_files.emplace_back(new AtomicFileStream(target));
+  if (m_stale) m_stale->RemoveFor(target);
   return *m_files.emplace_back(new AtomicFileStream(target, AtomicFileStream::MemberOfSet{}));
 }
 

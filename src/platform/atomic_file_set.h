@@ -13,6 +13,8 @@
 
 namespace bevaro {
 
+class StaleTemporaryFiles;
+
 class AtomicFileSet {
  public:
   /// ours tells, by file name, which targets in target's folder belong to such
@@ -38,7 +40,8 @@ class AtomicFileSet {
 
  private:
   std::vector<std::unique_ptr<AtomicFileStream>> m_files;
-  bool m_sweepEach = false;
+  // Set when each member sweeps what a killed run left for its own target.
+  std::unique_ptr<StaleTemporaryFiles> m_stale;
 };
 
 /// The one file an output writes: on its own it replaces its target when

@@ -129,17 +129,45 @@ void replaceTargets(const std::vector<Replacement>& moves) {
   }
 }
 
-void removeStaleTemporaryFiles(const std::string& target,
-                               const std::function<bool(std::string_view targetName)>& ours) {
+namespace {
+
+/// Calls found(target name, process, path) for each temporary file in
+/// target's folder that another process made.
+void forEachForeignTemporary(const std::string& target,
+                             const std::function<void(std::string_view, pid_t, const std::filesystem::path&)>& found) {
   const std::filesystem::path folder = std::filesystem::path(target).parent_path();
   std::error_code ec;
   std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec), end;
   for (; !ec && entries != end; entries.increment(ec)) {
     const std::string name = entries->path().filename().string();
     const auto owner = ownerOf(name);
-    if (owner && owner->first != ::getpid() && ours(owner->second) && processGone(owner->first))
-      ::unlink(entries->path().c_str());
+    if (owner && owner->first != ::getpid()) found(owner->second, owner->first, entries->path());
   }
+}
+
+}  // namespace
+
+void removeStaleTemporaryFiles(const std::string& target,
+                               const std::function<bool(std::string_view targetName)>& ours) {
+  forEachForeignTemporary(target, [&](std::string_view targetName, pid_t process, const std::filesystem::path& path) {
+    if (ours(targetName) && processGone(process)) ::unlink(path.c_str());
+  });
+}
+
+void StaleTemporaryFiles::RemoveFor(const std::string& target) {
+  const std::filesystem::path path(target);
+  const std::string folder = path.parent_path().string();
+  auto listed = m_folders.find(folder);
+  if (listed == m_folders.end()) {
+    listed = m_folders.emplace(folder, std::multimap<std::string, Left>{}).first;
+    forEachForeignTemporary(target, [&](std::string_view targetName, pid_t process, const std::filesystem::path& file) {
+      listed->second.emplace(std::string(targetName), Left{process, file.string()});
+    });
+  }
+  const auto [first, last] = listed->second.equal_range(path.filename().string());
+  for (auto it = first; it != last; ++it)
+    if (processGone(static_cast<pid_t>(it->second.Process))) ::unlink(it->second.Path.c_str());
+  listed->second.erase(first, last);
 }
 
 void removeTemporaryFilesBeforeExit() {

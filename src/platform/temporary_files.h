@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,24 @@ void replaceTargets(const std::vector<Replacement>& moves);
 /// ours accepts (by file name) whose process no longer exists.
 void removeStaleTemporaryFiles(const std::string& target,
                                const std::function<bool(std::string_view targetName)>& ours);
+
+/// What killed runs left in folders, each folder read once and the files
+/// removed target by target: a set of thousands of members in one folder
+/// would otherwise read the folder again for each, and a folder shared with
+/// other machines must lose only what was left for this run's own targets.
+class StaleTemporaryFiles {
+ public:
+  /// Removes the temporary files left for target whose process no longer exists.
+  void RemoveFor(const std::string& target);
+
+ private:
+  struct Left {
+    long Process;
+    std::string Path;
+  };
+  // folder -> target name -> what was left for it
+  std::map<std::string, std::multimap<std::string, Left>> m_folders;
+};
 
 /// Removes every listed temporary file and keeps the list locked, so that no
 /// further file is made or moved: for a process about to end on a signal.

@@ -123,6 +123,19 @@ TEST_F(AtomicFiles, TemporaryFilesOfEndedRunsGoWhenTheirTargetIsWrittenAgain) {
   AtomicFileSet set(path("p.png"), [](std::string_view name) { return name.starts_with("p-"); });
   EXPECT_FALSE(fs::exists(m_dir / ("p-0001.png.tmp" + dead + "-3")));
   EXPECT_TRUE(fs::exists(m_dir / ("q-0001.png.tmp" + dead + "-3")));
+
+  // A set whose members lie anywhere sweeps, member by member, what was left for each.
+  fs::create_directories(m_dir / "b");
+  const std::string leftA = "a.pdf.tmp" + dead + "-1", leftC = "b/c.pdf.tmp" + dead + "-2",
+                    leftD = "b/d.pdf.tmp" + dead + "-2";
+  for (const std::string& name : {leftA, leftC, leftD}) writeFileAtomically(path(name), "resto");
+  AtomicFileSet batch;
+  write(batch, "a.pdf", "a");
+  EXPECT_FALSE(fs::exists(path(leftA)));
+  EXPECT_TRUE(fs::exists(path(leftC)));
+  write(batch, "b/c.pdf", "c");
+  EXPECT_FALSE(fs::exists(path(leftC)));
+  EXPECT_TRUE(fs::exists(path(leftD)));  // no member of this batch
 }
 
 }  // namespace
