@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -117,6 +116,9 @@ class PostgresDatabase::Session {
   /// One statement with the parameters $1, $2 ... (nullptr: NULL).
   std::vector<ResultPtr> Run(const std::string& statement, const std::vector<const char*>& values,
                              std::string_view dataSet);
+  /// A name for a new cursor: cursors live in the session's transaction, so
+  /// their names need be unique only there.
+  std::string NewCursorName() { return "bevaro_cursor_" + std::to_string(++m_cursors); }
 
  private:
   std::vector<ResultPtr> collect(bool sent, std::string_view dataSet);
@@ -127,6 +129,7 @@ class PostgresDatabase::Session {
   PGconn* m_conn;
   double m_statementLimit;
   std::string m_stalled;  // the reason once the server stopped answering
+  int m_cursors = 0;
 };
 
 namespace {
@@ -177,11 +180,8 @@ std::string firstFailure(const std::vector<ResultPtr>& results) {
 class PostgresQuery : public Query {
  public:
   PostgresQuery(PostgresDatabase::Session& session, const std::string& sql, const std::string& dataSet)
-      : m_session(session), m_dataSet(dataSet), m_numbered(numberParameters(sql)) {
-    // Queries are opened by every thread that prepares a report with its own connection.
-    static std::atomic<int> serial = 0;
-    m_cursor = "bevaro_cursor_" + std::to_string(++serial);
-  }
+      : m_session(session), m_dataSet(dataSet), m_numbered(numberParameters(sql)),
+        m_cursor(session.NewCursorName()) {}
   ~PostgresQuery() override { Close(); }
 
   const std::vector<std::string>& ParamNames() const override { return m_numbered.Names; }
