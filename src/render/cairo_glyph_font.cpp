@@ -92,19 +92,16 @@ std::array<quint32, 128> glyphsFoundAgain(FT_Face ft) {
   return found;
 }
 
-struct Faces {
-  ~Faces() {
-    for (auto& [key, face] : Loaded) cairo_font_face_destroy(face.Cairo);
-  }
-  std::map<std::tuple<std::string, bool, bool>, CairoGlyphFont::Face> Loaded;
-};
+}  // namespace
 
-// The face of the file fontconfig picks for the family, read once per thread:
-// the maps are read through cairo, as cairo reads them.
-const CairoGlyphFont::Face* faceOf(const std::string& family, bool bold, bool italic) {
-  thread_local Faces cache;
+CairoFaces::~CairoFaces() {
+  for (auto& [key, face] : m_loaded) cairo_font_face_destroy(face.Cairo);
+}
+
+// The maps are read through cairo, as cairo reads them.
+const CairoGlyphFont::Face* CairoFaces::Of(const std::string& family, bool bold, bool italic) {
   const auto key = std::make_tuple(family, bold, italic);
-  if (auto it = cache.Loaded.find(key); it != cache.Loaded.end()) return &it->second;
+  if (auto it = m_loaded.find(key); it != m_loaded.end()) return &it->second;
   const FontMatch match = matchFont(family, bold, italic);
   if (match.File.empty()) return nullptr;
   FcPattern* pattern = FcPatternCreate();
@@ -120,14 +117,12 @@ const CairoGlyphFont::Face* faceOf(const std::string& family, bool bold, bool it
       for (char32_t c = 0; c < face.Latin.size(); ++c) face.Latin[c] = lookUp(ft.get(), c);
     }
   }
-  return &cache.Loaded.emplace(key, face).first->second;
+  return &m_loaded.emplace(key, face).first->second;
 }
 
-}  // namespace
-
-CairoGlyphFont::CairoGlyphFont(const Font& f) {
+CairoGlyphFont::CairoGlyphFont(const Font& f, CairoFaces& faces) {
   const FontMetrics& fm = FontMetrics::of(f);
-  m_face = faceOf(fm.Family(), f.Bold(), f.Italic());
+  m_face = faces.Of(fm.Family(), f.Bold(), f.Italic());
   if (!m_face) return;
   m_pixelSize = fm.EmHeight();
   m_scaled = scaledFont(m_face->Cairo, m_pixelSize);

@@ -12,12 +12,17 @@
 #include <QPointF>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 #include "graphics/font.h"
 
 namespace bevaro {
+
+class CairoFaces;
 
 class CairoGlyphFont {
  public:
@@ -33,8 +38,8 @@ class CairoGlyphFont {
 
   /// Invalid: no face could be loaded.
   CairoGlyphFont() = default;
-  /// The face of f at f's em height in logical units.
-  explicit CairoGlyphFont(const Font& f);
+  /// The face of f, from faces, at f's em height in logical units.
+  CairoGlyphFont(const Font& f, CairoFaces& faces);
 
   bool isValid() const { return m_face != nullptr && m_scaled != nullptr; }
   const Face& face() const { return *m_face; }
@@ -58,6 +63,23 @@ class CairoGlyphFont {
   double m_pixelSize = 0;
   std::shared_ptr<cairo_scaled_font_t> m_scaled;  // the face at the pixel size
   double m_underlinePosition = 0, m_lineThickness = 0, m_ascent = 0;
+};
+
+/// The faces one document draws its texts with, each loaded once: reading a
+/// face's character map is worth doing once per document, not once per page.
+class CairoFaces {
+ public:
+  CairoFaces() = default;
+  ~CairoFaces();
+  CairoFaces(const CairoFaces&) = delete;
+  CairoFaces& operator=(const CairoFaces&) = delete;
+
+  /// The face of the file fontconfig picks for the family and style, the one
+  /// the measuring used; nullptr when none can be loaded.
+  const CairoGlyphFont::Face* Of(const std::string& family, bool bold, bool italic);
+
+ private:
+  std::map<std::tuple<std::string, bool, bool>, CairoGlyphFont::Face> m_loaded;
 };
 
 }  // namespace bevaro

@@ -101,8 +101,8 @@ QImage hatchTile(Qt::BrushStyle style, const QColor& colour) {
 
 }  // namespace
 
-CairoPainter::CairoPainter(CairoDrawing& out, double pixelScale)
-    : m_out(out), m_device(QTransform::fromScale(pixelScale, pixelScale)) {}
+CairoPainter::CairoPainter(CairoDrawing& out, double pixelScale, CairoFaces& faces)
+    : m_out(out), m_faces(faces), m_device(QTransform::fromScale(pixelScale, pixelScale)) {}
 
 CairoPainter::~CairoPainter() { flushText(); }
 

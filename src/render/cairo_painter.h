@@ -34,13 +34,16 @@ class CairoPainter {
   };
 
   /// Draws into out, made to be drawn on a context whose user space is
-  /// pixelScale cairo units per painter pixel. The drawing stays the caller's.
-  CairoPainter(CairoDrawing& out, double pixelScale);
+  /// pixelScale cairo units per painter pixel, with texts in faces of faces.
+  /// The drawing and the faces stay the caller's.
+  CairoPainter(CairoDrawing& out, double pixelScale, CairoFaces& faces);
   /// Draws the texts still held back.
   ~CairoPainter();
   CairoPainter(const CairoPainter&) = delete;
   CairoPainter& operator=(const CairoPainter&) = delete;
 
+  /// The faces texts are drawn in.
+  CairoFaces& faces() const { return m_faces; }
   void save();
   void restore();
   QTransform transform() const { return m_state.Transform; }
@@ -91,6 +94,7 @@ class CairoPainter {
   void forgetCairoState();
 
   CairoDrawing& m_out;
+  CairoFaces& m_faces;
   QTransform m_device;  // painter pixels to cairo's user space
   State m_state;
   std::vector<State> m_saved;

@@ -27,7 +27,8 @@ constexpr std::size_t kHeaderRecordsField = 52;
 
 // A PDF page and its outline entries.
 struct ReadyPdfPage : ReadyPage {
-  ReadyPdfPage(const TbvEMFPage& page) : Page(page.Metafile, paperPoints(page)), Outline(pageOutline(page.Metafile)) {}
+  ReadyPdfPage(const TbvEMFPage& page, CairoFaces& faces)
+      : Page(page.Metafile, paperPoints(page), faces), Outline(pageOutline(page.Metafile)) {}
   PdfPage Page;
   std::vector<OutlineEntry> Outline;
 };
@@ -54,7 +55,7 @@ PdfFilter::PdfFilter(Stream& out, const ExportOptions& options) : TbvExportFilte
 }
 
 std::unique_ptr<ReadyPage> PdfFilter::MakeReady(const TbvEMFPage& page) const {
-  return std::make_unique<ReadyPdfPage>(page);
+  return std::make_unique<ReadyPdfPage>(page, m_faces);
 }
 
 void PdfFilter::PageDrawing(const TbvEMFPage& page, const ReadyPage* ready) {

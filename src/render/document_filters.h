@@ -10,6 +10,7 @@
 
 #include "engine/prepare/export_filters.h"
 #include "graphics/metafile.h"
+#include "render/cairo_glyph_font.h"
 #include "render/page_export.h"
 
 namespace bevaro {
@@ -36,6 +37,9 @@ class PdfFilter : public TbvExportFilter {
 
  private:
   PdfDocument m_pdf;
+  // Filled as pages are made ready, by one thread at a time: the layout
+  // thread when pages are written beside it, else the writing one.
+  mutable CairoFaces m_faces;
 };
 
 /// Each page a sheet: its lines, fills and pictures drawn as SVG under its

@@ -944,7 +944,7 @@ typename Player<Painter>::TextFont& Player<Painter>::CurrentTextFont() {
   tf.Log = m_dc.Font;
   tf.Font = m_dc.Font ? fontOf(*m_dc.Font) : Font{};
   tf.Metrics = &FontMetrics::of(tf.Font);
-  if constexpr (kOnCairo) tf.Raw = CairoGlyphFont(tf.Font);
+  if constexpr (kOnCairo) tf.Raw = CairoGlyphFont(tf.Font, m_p.faces());
   else tf.Raw = glyphFont(tf.Font);
   tf.Glyphs.fill(-1);
   return tf;

@@ -118,11 +118,11 @@ cairo_status_t PdfDocument::write(void* closure, const unsigned char* data, unsi
   }
 }
 
-PdfPage::PdfPage(const Metafile& page, QSizeF points)
+PdfPage::PdfPage(const Metafile& page, QSizeF points, CairoFaces& faces)
     // Whole points, as printers and viewers name paper sizes.
     : m_paper(std::max(1.0, std::round(points.width())), std::max(1.0, std::round(points.height()))),
       m_pointsPerPixelY(page.Height() > 0 ? m_paper.height() / page.Height() : 0.75) {
-  CairoPainter painter(m_drawing, 72.0 / 96);
+  CairoPainter painter(m_drawing, 72.0 / 96, faces);
   playMetafile(painter, page, QRectF(QPointF(0, 0), points * (96.0 / 72)));
 }
 
@@ -173,8 +173,9 @@ void exportPages(const std::vector<const Metafile*>& pages, const std::string& p
   AtomicFileStream file(path);
   if (format == PageFormat::Pdf) {
     PdfDocument pdf(file);
+    CairoFaces faces;
     for (const Metafile* page : pages)
-      pdf.AddPage(*page, QSizeF(page->Width(), page->Height()) * (72.0 / 96));
+      pdf.AddPage(PdfPage(*page, QSizeF(page->Width(), page->Height()) * (72.0 / 96), faces));
     pdf.Finish();
   } else {
     file.WriteBytes(pageFileBytes(*pages.front(), format, zoom));

@@ -16,6 +16,7 @@
 
 namespace bevaro {
 
+class CairoFaces;
 class Metafile;
 class Stream;
 
@@ -38,8 +39,9 @@ std::string pageFileBytes(const Metafile& page, PageFormat format, double zoom);
 /// made ready on one thread while another writes the pages before it.
 class PdfPage {
  public:
-  /// A page of the given size in points, with the metafile filling it.
-  PdfPage(const Metafile& page, QSizeF points);
+  /// A page of the given size in points, with the metafile filling it; its
+  /// texts take their faces from faces.
+  PdfPage(const Metafile& page, QSizeF points, CairoFaces& faces);
   QSizeF Paper() const { return m_paper; }
   double PointsPerPixelY() const { return m_pointsPerPixelY; }
   const CairoDrawing& Drawing() const { return m_drawing; }
@@ -60,9 +62,7 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  /// A page of the given size in points, with the metafile filling it.
   /// Throws what writing to the stream threw.
-  void AddPage(const Metafile& page, QSizeF points) { AddPage(PdfPage(page, points)); }
   void AddPage(const PdfPage& page);
   int PageCount() const { return m_pages; }
   /// The document's title (UTF-8), shown by readers in place of the file name.

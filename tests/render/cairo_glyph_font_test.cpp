@@ -33,12 +33,13 @@ TEST(CairoGlyphFont, AnswersAsQtsGlyphFontOfTheSameFace) {
     bevaro::Font Font;
     double Ascent;  // how near: Qt takes a CFF face's ascent rounded, which only moves a strike-out line
   };
+  CairoFaces faces;
   for (const Case& c : {Case{fontOf("Arial", -13, 0), 0.02}, Case{fontOf("Arial", -16, fsBold), 0.02},
                         Case{fontOf("Arial", 40, fsItalic), 0.02}, Case{fontOf("Courier New", -9, 0), 0.02},
                         Case{fontOf("DejaVu Sans", -300, 0), 0.02}, Case{fontOf("Standard Symbols PS", -20, 0), 1}}) {
     const Font& f = c.Font;
     SCOPED_TRACE(f.Name + " " + std::to_string(f.Height) + " " + std::to_string(f.Style));
-    const CairoGlyphFont ours(f);
+    const CairoGlyphFont ours(f, faces);
     const QRawFont qt = glyphFont(f);
     ASSERT_TRUE(ours.isValid());
     ASSERT_TRUE(qt.isValid());
@@ -77,7 +78,8 @@ TEST(CairoGlyphFont, GlyphsComeFromTheFileTheTextWasMeasuredWith) {
   for (const char32_t c : text) expected.append(FT_Get_Char_Index(face, c));
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  EXPECT_EQ(CairoGlyphFont(f).glyphIndexesForString(QString::fromStdU32String(text)), expected);
+  CairoFaces faces;
+  EXPECT_EQ(CairoGlyphFont(f, faces).glyphIndexesForString(QString::fromStdU32String(text)), expected);
 }
 
 }  // namespace
